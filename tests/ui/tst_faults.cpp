@@ -1,0 +1,296 @@
+// The service failing under a parent's hands: stopped mid-session, a reset
+// connection, an answer that never comes, a 500 page, an empty delete answer.
+// Each failure is shown, the screens stay usable, and what the parent typed
+// stays where it was.
+#include "DeviceDetailViewModel.h"
+#include "DevicesViewModel.h"
+#include "ScriptedServer.h"
+#include "UiHarness.h"
+#include "UiSession.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+#include <nlohmann/json.hpp>
+
+using json = nlohmann::json;
+using Response = ScriptedServer::Response;
+
+// Finding, pressing and reading the console's parts; shared by both classes.
+class FaultScreens : public QObject
+{
+    Q_OBJECT
+
+protected:
+    UiSession session;
+    QQuickWindow* window = nullptr;
+
+    QQuickItem* item(const QString& name) const { return Ui::find(window, name); }
+    QQuickItem* item(const char* name) const { return item(QString::fromLatin1(name)); }
+    bool shown(const char* name) const { return Ui::isShown(item(name)); }
+    QString textOf(const char* name) const { return Ui::text(item(name)); }
+    bool settled() const
+    {
+        QQuickItem* stack = item("navigationStack");
+        return stack && !stack->property("busy").toBool();
+    }
+    DeviceDetailViewModel* detailVM() const
+    {
+        QQuickItem* page = item("deviceDetailView");
+        return page ? page->property("vm").value<DeviceDetailViewModel*>() : nullptr;
+    }
+
+    [[nodiscard]] bool press(const char* name)
+    {
+        QQuickItem* target = item(name);
+        if (!target || !QTest::qWaitFor([&] { return Ui::isShown(target) && target->isEnabled(); }))
+            return false;
+        Ui::scrollTo(window, target);
+        Ui::click(window, target);
+        return true;
+    }
+
+    [[nodiscard]] bool launch()
+    {
+        window = session.launch();
+        return window && QTest::qWaitFor([this] { return shown("navigationStack") && settled(); });
+    }
+
+    [[nodiscard]] bool openDevice(const QString& id)
+    {
+        const QString row = QStringLiteral("deviceRow_") + id;
+        if (!QTest::qWaitFor([&] { return Ui::isShown(item(row)); }))
+            return false;
+        Ui::click(window, item(row));
+        return QTest::qWaitFor([this] { return shown("downtimeSection") && settled(); });
+    }
+
+    // The banner on screen shows exactly this text.
+    [[nodiscard]] bool bannerShows(const QString& text) const
+    {
+        return QTest::qWaitFor([&] { return shown("errorBanner") && textOf("errorBannerText") == text; });
+    }
+
+    void quit()
+    {
+        session.quit();
+        window = nullptr;
+    }
+};
+
+class StoppedServiceTest : public FaultScreens
+{
+    Q_OBJECT
+
+    ServiceProcess service;
+
+private slots:
+    void cleanup() { quit(); }
+
+    void everyScreenSaysSoAndKeepsWorking()
+    {
+        QVERIFY2(service.start(), qPrintable(service.errorString()));
+        const QString token = service.registerAccount(QStringLiteral("pat@example.com"), QStringLiteral("pw"),
+                                                      QStringLiteral("Pat"));
+        const json device = service.createDevice(token, QStringLiteral("Study Mac"), QStringLiteral("Alex"));
+        const QString id = QString::fromStdString(device.value("id", std::string()));
+        UiSession::clearStore();
+        UiSession::storeEntry(QStringLiteral("server_url"), service.baseUrl());
+        UiSession::storeEntry(QStringLiteral("auth_token"), token);
+        QVERIFY(launch());
+        QVERIFY(openDevice(id));
+        QVERIFY(!shown("errorBanner"));
+
+        service.stop();
+        QVERIFY(press("weekdaysStepperIncrement"));
+        QVERIFY(bannerShows(QStringLiteral("Connection refused")));
+        // The service never took the edit, so the stepper shows what it holds.
+        QCOMPARE(textOf("weekdaysStepperValue"), QStringLiteral("2h 0m"));
+        QVERIFY(!detailVM()->isSaving());
+        Ui::screenshot(window, QStringLiteral("fault-detail-refused"));
+        QVERIFY(press("errorBannerClose"));
+        QTRY_VERIFY(!shown("errorBanner"));
+        // A later failure brings it back, even with the same text.
+        QVERIFY(press("bonusButton5"));
+        QVERIFY(bannerShows(QStringLiteral("Connection refused")));
+
+        QVERIFY(press("backButton"));
+        QTRY_VERIFY(!item("deviceDetailView") && settled());
+        // The reload on coming back failed; the row stays.
+        QVERIFY(bannerShows(QStringLiteral("Connection refused")));
+        QVERIFY(shown(qPrintable(QStringLiteral("deviceRow_") + id)));
+
+        // A failed create keeps the sheet and both names.
+        QVERIFY(press("addDeviceButton"));
+        QTRY_VERIFY(shown("deviceNameField"));
+        Ui::type(window, item("deviceNameField"), QStringLiteral("Den PC"));
+        Ui::type(window, item("childNameField"), QStringLiteral("Sam"));
+        QVERIFY(press("createButton"));
+        QTRY_VERIFY(item("createButton")->isEnabled());
+        QVERIFY(shown("deviceForm"));
+        QCOMPARE(textOf("deviceNameField"), QStringLiteral("Den PC"));
+        QCOMPARE(textOf("childNameField"), QStringLiteral("Sam"));
+    }
+};
+
+class BrokenAnswersTest : public FaultScreens
+{
+    Q_OBJECT
+
+    std::unique_ptr<ScriptedServer> server;
+    // Per "METHOD target": how the next such request is answered.
+    QMap<QByteArray, Response> faults;
+
+    static Response reply(const json& body, int status = 200)
+    {
+        Response r;
+        r.status = status;
+        r.body = QByteArray::fromStdString(body.dump());
+        return r;
+    }
+
+    Response route(const ScriptedServer::Request& request)
+    {
+        const QByteArray key = request.method + ' ' + request.target;
+        if (faults.contains(key))
+            return faults.take(key);
+        const QByteArray target = request.target;
+        if (target == "/api/v1/auth/me")
+            return reply({{"id", "u1"}, {"email", "pat@example.com"}, {"name", "Pat"}});
+        if (target == "/api/v1/devices")
+            return reply(json::array({{{"id", "d1"}, {"name", "Den Mac"}, {"child_name", "Sam"}}}));
+        if (target == "/api/v1/devices/d1")
+            return reply({{"id", "d1"}, {"name", "Den Mac"}, {"child_name", "Sam"}});
+        if (target == "/api/v1/devices/d1/policy")
+            return reply({{"downtime_enabled", true}, {"downtime_start", "21:00"}, {"downtime_end", "07:00"},
+                          {"screen_time_enabled", true}, {"screen_time_limit_minutes", 120}});
+        if (target == "/api/v1/devices/d1/usage?days=7")
+            return reply(json::array());
+        if (target == "/api/v1/devices/d1/activities")
+            return reply(json::array({{{"id", "a1"}, {"device_id", "d1"}, {"name", "Piano"}, {"day_of_week", 0},
+                                       {"start_time", "16:00"}, {"end_time", "17:00"}, {"buffer_before_minutes", 5},
+                                       {"buffer_after_minutes", 5}, {"enabled", true}}}));
+        return reply({{"detail", "Not Found"}}, 404);
+    }
+
+private slots:
+    void init()
+    {
+        server = std::make_unique<ScriptedServer>();
+        server->setHandler([this](const ScriptedServer::Request& request) { return route(request); });
+        faults.clear();
+        UiSession::clearStore();
+        UiSession::storeEntry(QStringLiteral("server_url"), server->baseUrl());
+        UiSession::storeEntry(QStringLiteral("auth_token"), QStringLiteral("parent-token"));
+        QVERIFY(launch());
+    }
+
+    void cleanup()
+    {
+        quit();
+        server.reset();
+    }
+
+    void resetMidBodyThenRetry()
+    {
+        Response reset = reply({{"id", "d1"}, {"name", "Den Mac"}, {"child_name", "Sam"}, {"padding", std::string(4096, 'x')}});
+        reset.action = Response::Action::ResetMidBody;
+        faults["GET /api/v1/devices/d1"] = reset;
+        QTRY_VERIFY(shown("deviceRow_d1"));
+        Ui::click(window, item("deviceRow_d1"));
+        QTRY_VERIFY(shown("errorView"));
+        const QString text = textOf("errorText");
+        QVERIFY2(!text.isEmpty() && text != QStringLiteral("Invalid server response"), qPrintable(text));
+        QVERIFY(!shown("errorBanner"));  // the placeholder says it already
+        // Right after a reset Qt may hand the next requests to the dying
+        // connection; a moment later, as a parent would press it, Retry works.
+        QTest::qWait(1000);
+        QVERIFY(press("retryButton"));
+        QTRY_VERIFY2(shown("downtimeSection"), qPrintable(detailVM()->error().value_or(QStringLiteral("no error"))));
+        QCOMPARE(textOf("detailTitle"), QStringLiteral("Den Mac"));
+    }
+
+    void htmlErrorPageGivesTheStatus()
+    {
+        QVERIFY(openDevice(QStringLiteral("d1")));
+        Response page;
+        page.status = 500;
+        page.body = "<html><body><h1>Internal Server Error</h1></body></html>";
+        page.headers["Content-Type"] = "text/html";
+        faults["PUT /api/v1/devices/d1/policy"] = page;
+        QVERIFY(press("weekdaysStepperIncrement"));
+        QVERIFY(bannerShows(QStringLiteral("Server error: 500")));
+        QCOMPARE(textOf("weekdaysStepperValue"), QStringLiteral("2h 0m"));
+        // The next edit goes through.
+        QVERIFY(press("weekdaysStepperIncrement"));
+        QTRY_COMPARE(server->requests().last().body, QByteArray(R"({"screen_time_limit_minutes":135})"));
+    }
+
+    void emptyDeleteAnswerKeepsTheRow()
+    {
+        QVERIFY(openDevice(QStringLiteral("d1")));
+        Response empty;
+        empty.status = 204;
+        faults["DELETE /api/v1/devices/d1/activities/a1"] = empty;
+        QVERIFY(press("activityDelete"));
+        QTRY_VERIFY(shown("errorBanner"));
+        QCOMPARE(textOf("errorBannerText"), *detailVM()->error());
+        QVERIFY(shown("activityRow"));
+    }
+
+    // One test waits out the client's 15-second timeout; meanwhile the
+    // interface keeps answering and takes further edits.
+    void stalledAnswerTimesOutWhileTheScreenStaysLive()
+    {
+        QVERIFY(openDevice(QStringLiteral("d1")));
+        Response stall;
+        stall.action = Response::Action::Stall;
+        faults["PUT /api/v1/devices/d1/policy"] = stall;
+
+        QElapsedTimer sinceTick;
+        qint64 longestGap = 0;
+        QTimer probe;
+        probe.setInterval(5);
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            longestGap = std::max(longestGap, sinceTick.restart());
+        });
+        sinceTick.start();
+        probe.start();
+
+        QVERIFY(press("weekdaysStepperIncrement"));
+        QTRY_VERIFY(detailVM()->isSaving());
+        // Taken while the first send waits; it goes out with the next edit.
+        QVERIFY(press("weekendsStepperIncrement"));
+        QTRY_VERIFY_WITH_TIMEOUT(shown("errorBanner"), 30000);
+        probe.stop();
+        QCOMPARE(textOf("errorBannerText"), QStringLiteral("Operation canceled"));
+        QVERIFY(!detailVM()->isSaving());
+        qInfo("longest gap between 5 ms ticks while waiting: %lld ms", longestGap);
+        QVERIFY2(longestGap < 2000, qPrintable(QString::number(longestGap)));
+
+        const auto before = server->requests().size();
+        QVERIFY(press("dayStepper0Increment"));
+        QTRY_COMPARE(server->requests().size(), before + 1);
+        const json sent = json::parse(server->requests().last().body.toStdString());
+        QCOMPARE(sent.value("screen_time_weekend_limit_minutes", 0), 135);
+        QCOMPARE(sent.value("screen_time_mon_minutes", 0), 135);
+    }
+};
+
+int main(int argc, char* argv[])
+{
+    LumaroApp::prepare();
+    QGuiApplication app(argc, argv);
+    int status = 0;
+    {
+        StoppedServiceTest test;
+        status |= QTest::qExec(&test, argc, argv);
+    }
+    {
+        BrokenAnswersTest test;
+        status |= QTest::qExec(&test, argc, argv);
+    }
+    return status;
+}
+
+#include "tst_faults.moc"
