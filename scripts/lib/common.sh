@@ -36,8 +36,12 @@ ensure_packages() {
 # configure_build DIR [cmake args...]
 configure_build() {
   local dir="$1"; shift
+  # A compiler cache, where one is installed, lets later builds of the same
+  # sources (another checkout, the next run) skip what did not change.
+  local launcher=()
+  command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
   if [ ! -f "$dir/build.ninja" ]; then
-    cmake -S "$LUMARO_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+    cmake -S "$LUMARO_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "$@" >/dev/null
   else
     cmake "$dir" "$@" >/dev/null
   fi
