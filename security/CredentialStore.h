@@ -25,4 +25,6 @@ public:
     // Creates the item or replaces its data; the store never holds two items for one key.
     virtual QCoro::Task<int> write(QString service, QString account, QByteArray data) = 0;
     virtual QCoro::Task<int> remove(QString service, QString account) = 0;
+    // False while what is written lasts only as long as this process.
+    virtual bool keepsAcrossRuns() const { return true; }
 };

@@ -3,6 +3,7 @@
 #include "Log.h"
 #include "QtKeychainStore.h"
 
+#include <QHash>
 #include <QStringDecoder>
 
 namespace {
@@ -11,6 +12,13 @@ std::shared_ptr<CredentialStore>& storeSlot()
 {
     static std::shared_ptr<CredentialStore> s = std::make_shared<QtKeychainStore>();
     return s;
+}
+
+// Values whose save the store did not keep, by key; never written to disk.
+QHash<QString, QString>& thisRunOnly()
+{
+    static QHash<QString, QString> values;
+    return values;
 }
 
 std::optional<QString> decodeUtf8(const QByteArray& bytes)
@@ -36,19 +44,35 @@ CredentialStore& store()
 void setStore(std::shared_ptr<CredentialStore> s)
 {
     storeSlot() = s ? std::move(s) : std::make_shared<QtKeychainStore>();
+    thisRunOnly().clear();  // they belonged to the store being replaced
 }
 
-QCoro::Task<void> save(QString key, QString value)
+bool keptForThisRunOnly(const QString& key)
+{
+    return thisRunOnly().contains(key);
+}
+
+QCoro::Task<bool> save(QString key, QString value)
 {
     // Keep the store alive across the wait even if it is replaced meanwhile.
     auto s = storeSlot();
+    // Held at once, so a read while the write is under way sees the new value.
+    thisRunOnly().insert(key, value);
     const int status = co_await s->write(QString::fromLatin1(service), key, value.toUtf8());
     if (status != CredentialStore::ok)
         Log::write(QStringLiteral("[Lumaro] Keychain save failed: %1").arg(status));
+    const bool kept = status == CredentialStore::ok && s->keepsAcrossRuns();
+    // Only the last save of the key decides; an earlier one finishing late must not.
+    const auto held = thisRunOnly().constFind(key);
+    if (kept && held != thisRunOnly().cend() && *held == value)
+        thisRunOnly().erase(held);
+    co_return kept;
 }
 
 QCoro::Task<std::optional<QString>> get(QString key)
 {
+    if (const auto held = thisRunOnly().constFind(key); held != thisRunOnly().cend())
+        co_return *held;
     auto s = storeSlot();
     const auto result = co_await s->read(QString::fromLatin1(service), key);
     if (result.status == CredentialStore::ok && result.data)
@@ -58,6 +82,7 @@ QCoro::Task<std::optional<QString>> get(QString key)
 
 QCoro::Task<void> deleteKey(QString key)
 {
+    thisRunOnly().remove(key);
     auto s = storeSlot();
     co_await s->remove(QString::fromLatin1(service), key);
     co_await s->remove(QString::fromLatin1(legacyService), key);

@@ -17,6 +17,7 @@ public:
     QCoro::Task<ReadResult> read(QString service, QString account) override;
     QCoro::Task<int> write(QString service, QString account, QByteArray data) override;
     QCoro::Task<int> remove(QString service, QString account) override;
+    bool keepsAcrossRuns() const override { return !m_noBackend; }
 
 private:
     void noteNoBackend();

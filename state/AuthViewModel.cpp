@@ -7,6 +7,13 @@
 
 namespace {
 
+const QString addressNotKept = QStringLiteral(
+    "This server address will be used until Lumaro quits, but it will not be remembered: "
+    "the system's credential store did not save it.");
+const QString sessionNotKept = QStringLiteral(
+    "You are signed in until Lumaro quits, but the sign-in will not be remembered: "
+    "the system's credential store did not save it.");
+
 QVariantMap toVariant(const User& user)
 {
     return {{QStringLiteral("id"), user.id}, {QStringLiteral("email"), user.email}, {QStringLiteral("name"), user.name}};
@@ -113,6 +120,9 @@ QCoro::Task<void> AuthViewModel::signIn(std::function<QCoro::Task<TokenResponse>
         if (!self)
             co_return;
         setUser(std::move(account));
+        // The client keeps a token the store refused for this run only.
+        if (KeychainHelper::keptForThisRunOnly(QStringLiteral("auth_token")))
+            setError(sessionNotKept);
         setAuthenticated(true);
         setLoading(false);
     } catch (const std::exception& e) {
@@ -152,7 +162,15 @@ void AuthViewModel::logout()
 
 void AuthViewModel::saveServerURL()
 {
-    KeychainHelper::save(QStringLiteral("server_url"), m_serverURL);
+    storeServerURL();  // never throws; a refusal ends in `error`
+}
+
+QCoro::Task<void> AuthViewModel::storeServerURL()
+{
+    QPointer<AuthViewModel> self(this);
+    const bool kept = co_await KeychainHelper::save(QStringLiteral("server_url"), m_serverURL);
+    if (self && !kept)
+        setError(addressNotKept);
 }
 
 void AuthViewModel::startLogin(const QString& email, const QString& password)

@@ -60,8 +60,11 @@ public:
     QCoro::Task<void> registerAccount(QString name, QString email, QString password);
     // Immediate: signed out at once; the token is deleted in the background.
     Q_INVOKABLE void logout();
-    // Stores the current serverURL exactly as typed.
+    // Stores the current serverURL exactly as typed. Requests use it from
+    // the next one on even when the store refuses it; then `error` says that
+    // it will not be remembered after this run.
     Q_INVOKABLE void saveServerURL();
+    QCoro::Task<void> storeServerURL();
 
     Q_INVOKABLE void startLogin(const QString& email, const QString& password);
     Q_INVOKABLE void startRegister(const QString& name, const QString& email, const QString& password);

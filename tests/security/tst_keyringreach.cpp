@@ -30,6 +30,25 @@ with_private_keyring bash -c 'dbus-send --session --print-reply --dest=org.freed
   /org/freedesktop/secrets org.freedesktop.Secret.Service.Lock \
   array:objpath:/org/freedesktop/secrets/collection/login >/dev/null && exec "$@"' locked "$@")sh";
 
+// A keyring daemon without any collection, as on a desktop whose login
+// keyring was never made; prints how often anyone asked to create one or
+// prompted while the probe ran.
+const char* const noCollection = R"sh(export XDG_DATA_HOME="$(mktemp -d)"
+gnome-keyring-daemon --foreground --components=secrets >/dev/null 2>&1 & daemon=$!
+for _ in $(seq 100); do
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q "boolean true" && break
+  sleep 0.05
+done
+dbus-monitor --session "member='CreateCollection'" "interface='org.freedesktop.Secret.Prompt'" >"$XDG_DATA_HOME/calls" 2>&1 &
+monitor=$!
+sleep 0.5
+"$@"
+sleep 0.2
+kill $monitor $daemon
+echo "created or prompted: $(grep -cE 'member=CreateCollection|interface=org.freedesktop.Secret.Prompt;' "$XDG_DATA_HOME/calls")"
+rm -rf "$XDG_DATA_HOME")sh";
+
 }  // namespace
 
 // Which failures of the platform store count as "no store at all" (entries
@@ -65,9 +84,10 @@ private slots:
         const QStringList inMemory = {
             u"log: [Lumaro] No credential store is available; the sign-in will not be remembered after this run"_s,
             u"get auth_token: t1"_s, u"get auth_token: t2"_s, u"get auth_token: nothing"_s};
+        // A refused save is logged and held for the run, as with no store at all.
         const auto refused = [](int status) {
             const QString failed = u"log: [Lumaro] Keychain save failed: "_s + QString::number(status);
-            return QStringList{failed, u"get auth_token: nothing"_s, failed, u"get auth_token: nothing"_s,
+            return QStringList{failed, u"get auth_token: t1"_s, failed, u"get auth_token: t2"_s,
                                u"get auth_token: nothing"_s};
         };
 
@@ -79,6 +99,13 @@ private slots:
         QTest::newRow("Secret Service failing every request")
             << privateBus << onBus + QStringList{QStringLiteral(UNUSABLE_SECRET_SERVICE), probe} + operations
             << QString() << QStringList{privateBus} << refused(7);
+        // Only a save may create the collection (and ask for its password).
+        QTest::newRow("reads in a keyring without a collection")
+            << privateBus
+            << onBus.mid(1) + QStringList{u"bash"_s, u"-c"_s, QString::fromUtf8(noCollection), u"empty"_s, probe,
+                                          u"get:server_url"_s, u"get:auth_token"_s}
+            << QString() << QStringList{privateBus, u"gnome-keyring-daemon"_s, u"dbus-monitor"_s}
+            << QStringList{u"get server_url: nothing"_s, u"get auth_token: nothing"_s, u"created or prompted: 0"_s};
         QTest::newRow("locked keyring")
             << u"bash"_s
             << QStringList{u"-c"_s, QString::fromUtf8(lockedKeyring), u"locked"_s,

@@ -131,12 +131,33 @@ private slots:
         QTest::newRow("other error") << 7;
     }
 
+    // A refused save is also held for this run and read before what the store
+    // still holds: the next request must go where the parent said.
     void failedSaveIsLogged()
     {
         QFETCH(int, status);
+        store->put(current, u"server_url"_s, "https://old.example");
         store->failWrites(status);
-        save(u"auth_token"_s, u"token"_s);
+        QCOMPARE(QCoro::waitFor(KeychainHelper::save(u"server_url"_s, u"http://typed.example"_s)), false);
         QCOMPARE(log, QStringList(u"[Lumaro] Keychain save failed: "_s + QString::number(status)));
+        QCOMPARE(get(u"server_url"_s), u"http://typed.example"_s);
+        QVERIFY(KeychainHelper::keptForThisRunOnly(u"server_url"_s));
+
+        // Once the store takes a save again, it holds the value and memory lets go.
+        store->failWrites(CredentialStore::ok);
+        QCOMPARE(QCoro::waitFor(KeychainHelper::save(u"server_url"_s, u"http://next.example"_s)), true);
+        QVERIFY(!KeychainHelper::keptForThisRunOnly(u"server_url"_s));
+        QCOMPARE(store->value(current, u"server_url"_s), QByteArray("http://next.example"));
+        QCOMPARE(get(u"server_url"_s), u"http://next.example"_s);
+    }
+
+    void deleteDropsWhatWasHeldForTheRun()
+    {
+        store->failWrites(4);
+        save(u"auth_token"_s, u"token"_s);
+        deleteKey(u"auth_token"_s);
+        QCOMPARE(get(u"auth_token"_s), std::optional<QString>());
+        QVERIFY(!KeychainHelper::keptForThisRunOnly(u"auth_token"_s));
     }
 };
 

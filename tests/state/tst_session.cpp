@@ -189,6 +189,33 @@ private slots:
                      std::optional<QByteArray>(" https://edited.example/ "));
     }
 
+    // A store that refuses saves (a locked keyring): the address and the
+    // token live on for this run, requests use them, and the parent is told.
+    void refusedSavesAreHeldForTheRunAndSaid()
+    {
+        store->put(lumaro, QStringLiteral("server_url"), "http://127.0.0.1:1");  // what the store still holds
+        const auto vm = create();
+        store->failWrites(4);
+        QSignalSpy errorChanges(vm.get(), &AuthViewModel::errorChanged);
+        vm->setServerURL(server->baseUrl());
+        QCoro::waitFor(vm->storeServerURL());
+        QCoro::waitFor(vm->storeServerURL());
+        QCOMPARE(errorChanges.size(), 1);
+        QVERIFY2(vm->error().value_or(QString()).contains(QStringLiteral("server address will be used until Lumaro quits, but it will not be remembered")),
+                 qPrintable(vm->error().value_or(QString())));
+
+        server->enqueue(200, tokenBody);
+        server->enqueue(200, userBody);
+        QCoro::waitFor(vm->login(QStringLiteral("p@example.com"), QStringLiteral("pw")));
+        QVERIFY(vm->isAuthenticated());
+        QCOMPARE(server->requests().size(), 2);
+        QCOMPARE(server->requests().at(0).target, QByteArray("/api/v1/auth/login"));
+        QCOMPARE(server->requests().at(1).header("Authorization"), QByteArray("Bearer tok-new"));
+        QVERIFY2(vm->error().value_or(QString()).contains(QStringLiteral("the sign-in will not be remembered")),
+                 qPrintable(vm->error().value_or(QString())));
+        QVERIFY(!storedToken());
+    }
+
     void submitRule_data()
     {
         QTest::addColumn<QString>("email");
