@@ -54,6 +54,8 @@ void LumaroApp::prepare()
 {
     QGuiApplication::setApplicationName(QStringLiteral("Lumaro"));
     QGuiApplication::setOrganizationDomain(QStringLiteral("lumaro.app"));
+    // Ties the window to the installed desktop entry (its icon and name on Wayland).
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.lumaro.Console"));
     // Fusion draws the same desktop controls on every platform and follows the palette.
     QQuickStyle::setStyle(QStringLiteral("Fusion"));
     // The view models hand QML the tasks they start; QML must know their type.

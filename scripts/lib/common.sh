@@ -14,6 +14,7 @@ LUMARO_PACKAGES=(
   gnome-keyring dbus libsecret-tools
   fonts-material-design-icons-iconfont
   oathtool xvfb xauth openssl curl procps
+  desktop-file-utils appstream lintian dpkg-dev file librsvg2-bin
 )
 
 ensure_packages() {
