@@ -9,10 +9,10 @@ namespace {
 
 const QString addressNotKept = QStringLiteral(
     "This server address will be used until Lumaro quits, but it will not be remembered: "
-    "the system's credential store did not save it.");
+    "the system's credential store did not save it (it may be locked or missing).");
 const QString sessionNotKept = QStringLiteral(
-    "You are signed in until Lumaro quits, but the sign-in will not be remembered: "
-    "the system's credential store did not save it.");
+    "This sign-in will not be remembered after Lumaro quits: "
+    "the system's credential store did not save it (it may be locked or missing).");
 
 QVariantMap toVariant(const User& user)
 {

@@ -211,7 +211,7 @@ private slots:
         QCOMPARE(server->requests().size(), 2);
         QCOMPARE(server->requests().at(0).target, QByteArray("/api/v1/auth/login"));
         QCOMPARE(server->requests().at(1).header("Authorization"), QByteArray("Bearer tok-new"));
-        QVERIFY2(vm->error().value_or(QString()).contains(QStringLiteral("the sign-in will not be remembered")),
+        QVERIFY2(vm->error().value_or(QString()).contains(QStringLiteral("sign-in will not be remembered after Lumaro quits")),
                  qPrintable(vm->error().value_or(QString())));
         QVERIFY(!storedToken());
     }
