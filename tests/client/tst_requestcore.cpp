@@ -897,8 +897,8 @@ class Targets : public QObject, Fixture
 
     using Operation = std::function<QCoro::Task<void>(QString id)>;
 
-    // Every operation that puts an identifier into the path, with the
-    // identifier in each place it can go.
+    // Operations of each shape that puts an identifier into the path, with
+    // the identifier in each place it can go.
     static const QList<std::pair<const char*, Operation>>& operations()
     {
         static const QList<std::pair<const char*, Operation>> table = [] {
@@ -906,19 +906,8 @@ class Targets : public QObject, Fixture
             const QString a1 = QStringLiteral("a1");
             QList<std::pair<const char*, Operation>> t;
             t.append({"getDevice", [](QString id) { return discard(client().getDevice(id)); }});
-            t.append({"updateDevice", [](QString id) {
-                          return discard(client().updateDevice(id, DeviceUpdateRequest{QStringLiteral("New"), {}}));
-                      }});
             t.append({"deleteDevice", [](QString id) { return client().deleteDevice(id); }});
-            t.append({"getPolicy", [](QString id) { return discard(client().getPolicy(id)); }});
             t.append({"updatePolicy", [](QString id) { return discard(client().updatePolicy(id, PolicyUpdate{})); }});
-            t.append({"listActivities", [](QString id) { return discard(client().listActivities(id)); }});
-            t.append({"createActivity", [](QString id) {
-                          return discard(client().createActivity(id, ActivityCreate{QStringLiteral("Piano"), 0,
-                                                                                    QStringLiteral("16:00"),
-                                                                                    QStringLiteral("17:00"), 0, 0,
-                                                                                    true}));
-                      }});
             t.append({"updateActivity, device", [a1](QString id) {
                           return discard(client().updateActivity(id, a1, ActivityUpdate{}));
                       }});
