@@ -6,6 +6,8 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QUrl>
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <qcoro/qcoronetworkreply.h>
 
@@ -36,6 +38,42 @@ bool isTransportFailure(QNetworkReply::NetworkError error)
            || error == QNetworkReply::UnknownProxyError || error == QNetworkReply::ProtocolFailure;
 }
 
+bool hasControlCharacter(const QString& text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+// A request body Qt can read only once. Qt silently sends a request again
+// when its kept-alive connection closes before any answer, rewinding the body
+// first; for a change the service may already have applied, that is a second
+// change. Refusing the rewind makes Qt give up with ContentReSendError
+// instead, while connections are still reused. ("Connection: close" would not
+// help: the request would still go out on the kept-alive connection that is
+// about to close.)
+class OneShotBody final : public QIODevice
+{
+public:
+    explicit OneShotBody(QByteArray bytes) : m_bytes(std::move(bytes)) { open(QIODevice::ReadOnly); }
+
+    qint64 size() const override { return m_bytes.size(); }
+    bool reset() override { return false; }
+    bool seek(qint64 pos) override { return pos == QIODevice::pos() && QIODevice::seek(pos); }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 count = std::min(maxSize, m_bytes.size() - m_read);
+        std::memcpy(data, m_bytes.constData() + m_read, size_t(count));
+        m_read += count;
+        return count;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    const QByteArray m_bytes;
+    qint64 m_read = 0;
+};
+
 }  // namespace
 
 ErrorResponse ErrorResponse::fromJson(const nlohmann::json& json)
@@ -59,23 +97,26 @@ QString APIClient::defaultServerURL()
 
 APIClient::APIClient()
 {
-    m_network.setTransferTimeout(15000);
+    setTransferTimeout(defaultTransferTimeout);
 }
 
-QNetworkReply* APIClient::start(const QNetworkRequest& request, const QString& method, const QByteArray* payload)
+void APIClient::setTransferTimeout(std::chrono::milliseconds timeout)
+{
+    m_network.setTransferTimeout(int(timeout.count()));
+}
+
+QNetworkReply* APIClient::start(const QNetworkRequest& request, const QString& method, QIODevice* body)
 {
     // Qt's own operations for the common verbs: measured on loopback, a GET
     // through get() costs less than the same GET as a custom verb.
-    if (method == QLatin1String("GET") && !payload)
+    if (method == QLatin1String("GET") && !body)
         return m_network.get(request);
-    if (method == QLatin1String("DELETE") && !payload)
-        return m_network.deleteResource(request);
-    if (method == QLatin1String("POST") && payload)
-        return m_network.post(request, *payload);
-    if (method == QLatin1String("PUT") && payload)
-        return m_network.put(request, *payload);
-    return payload ? m_network.sendCustomRequest(request, method.toLatin1(), *payload)
-                   : m_network.sendCustomRequest(request, method.toLatin1());
+    if (method == QLatin1String("POST") && body)
+        return m_network.post(request, body);
+    if (method == QLatin1String("PUT") && body)
+        return m_network.put(request, body);
+    return body ? m_network.sendCustomRequest(request, method.toLatin1(), body)
+                : m_network.sendCustomRequest(request, method.toLatin1());
 }
 
 QCoro::Task<QByteArray> APIClient::send(QString method, QString path, std::optional<nlohmann::ordered_json> body,
@@ -87,10 +128,19 @@ QCoro::Task<QByteArray> APIClient::send(QString method, QString path, std::optio
     if (!url.isValid())
         throw APIError::invalidURL();
 
+    const bool change = method != QLatin1String("GET");
     QNetworkRequest request(url);
     request.setRawHeader("Content-Type", "application/json");
+    // Following a redirect would send a change a second time, or turn it into
+    // a GET whose answer would be taken for the change's.
+    if (change)
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     if (auth) {
-        if (const auto token = co_await KeychainHelper::get(tokenKey))
+        // Qt writes header values as given: a CR or LF would start a header of
+        // the token's choosing. Such a token goes unused, and the service's 401
+        // then ends the session.
+        const auto token = co_await KeychainHelper::get(tokenKey);
+        if (token && !hasControlCharacter(*token))
             request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
     }
 
@@ -106,7 +156,15 @@ QCoro::Task<QByteArray> APIClient::send(QString method, QString path, std::optio
     if (scope.isCancelled())
         throw TransportError(QStringLiteral("Operation canceled"));
 
-    std::unique_ptr<QNetworkReply, DeleteLater> reply(start(request, method, body ? &payload : nullptr));
+    // Declared before the reply, so it is deleted after it: Qt reads it until then.
+    // A delete gets an empty one (Content-Length: 0) only so that it too goes
+    // out once: a repeated delete would fail as "not found" after succeeding.
+    std::unique_ptr<QIODevice, DeleteLater> oneShot;
+    if (change) {
+        request.setHeader(QNetworkRequest::ContentLengthHeader, payload.size());
+        oneShot.reset(new OneShotBody(payload));
+    }
+    std::unique_ptr<QNetworkReply, DeleteLater> reply(start(request, method, oneShot.get()));
     scope.track(reply.get());
     // Qt's network thread reads ahead of this thread without bound unless the
     // reply's buffer is bounded. It stops a read chunk short of the bound, so
@@ -136,12 +194,19 @@ QCoro::Task<QByteArray> APIClient::send(QString method, QString path, std::optio
         throw LumaroError(QStringLiteral("The server's answer is larger than 16 MiB and was refused"));
 
     const QVariant statusAttribute = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const QNetworkReply::NetworkError error = raw->error();
+    // Qt reports its own transfer timeout as a cancel; only a cancelled scope is one.
+    if (error == QNetworkReply::OperationCanceledError && !scope.isCancelled())
+        throw APIError::timedOut();
     if (!statusAttribute.isValid()) {
-        if (raw->error() != QNetworkReply::NoError)
+        // ContentReSendError is Qt declining to send the body a second time.
+        if (change && (error == QNetworkReply::RemoteHostClosedError || error == QNetworkReply::ContentReSendError))
+            throw APIError::outcomeUnknown();
+        if (error != QNetworkReply::NoError)
             throw TransportError(raw->errorString());
         throw APIError::invalidResponse();
     }
-    if (isTransportFailure(raw->error()))
+    if (isTransportFailure(error))
         throw TransportError(raw->errorString());
 
     const qint64 status = statusAttribute.toLongLong();
@@ -199,10 +264,30 @@ QCoro::Task<void> APIClient::logout()
 }
 
 namespace {
+
+// An identifier is one path segment, sent as it is. Qt resolves dot segments
+// and rewrites escapes in the path it sends, so an identifier that is empty,
+// a dot segment, or holds a separator, an escape or a control character
+// could address another resource; it fails before anything is sent.
+QString segment(const QString& id)
+{
+    static const QString separators = QStringLiteral("/?#%");
+    if (id.isEmpty() || id == QLatin1String(".") || id == QLatin1String("..") || hasControlCharacter(id)
+        || std::any_of(id.cbegin(), id.cend(), [](QChar c) { return separators.contains(c); }))
+        throw APIError::invalidURL();
+    return id;
+}
+
 QString devicePath(const QString& id)
 {
-    return QStringLiteral("/api/v1/devices/") + id;
+    return QStringLiteral("/api/v1/devices/") + segment(id);
 }
+
+QString activityPath(const QString& deviceId, const QString& activityId)
+{
+    return devicePath(deviceId) + QStringLiteral("/activities/") + segment(activityId);
+}
+
 }  // namespace
 
 QCoro::Task<std::vector<Device>> APIClient::listDevices(RequestScope scope)
@@ -264,14 +349,14 @@ QCoro::Task<Activity> APIClient::updateActivity(QString deviceId, QString activi
                                                 RequestScope scope)
 {
     co_return co_await request<Activity>(QStringLiteral("PUT"),
-                                         devicePath(deviceId) + QStringLiteral("/activities/") + activityId,
+                                         activityPath(deviceId, activityId),
                                          update.toJson(), true, std::move(scope));
 }
 
 QCoro::Task<void> APIClient::deleteActivity(QString deviceId, QString activityId, RequestScope scope)
 {
     co_await request<QMap<QString, bool>>(QStringLiteral("DELETE"),
-                                          devicePath(deviceId) + QStringLiteral("/activities/") + activityId,
+                                          activityPath(deviceId, activityId),
                                           std::nullopt, true, std::move(scope));
 }
 

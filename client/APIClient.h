@@ -11,10 +11,12 @@
 #include "User.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QMap>
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QString>
+#include <chrono>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -50,6 +52,10 @@ public:
     // Answers larger than this are refused instead of read into memory.
     static constexpr qint64 maxAnswerBytes = 16 * 1024 * 1024;
 
+    // A request that receives nothing for this long fails as timed out.
+    static constexpr std::chrono::milliseconds defaultTransferTimeout{15000};
+    void setTransferTimeout(std::chrono::milliseconds timeout);
+
     // Accounts. Sign-up and sign-in store the received token before returning.
     QCoro::Task<TokenResponse> registerAccount(QString name, QString email, QString password);
     QCoro::Task<TokenResponse> login(QString email, QString password);
@@ -80,8 +86,8 @@ public:
 private:
     APIClient();
 
-    // Hands the request to Qt; payload is null for a request without a body.
-    QNetworkReply* start(const QNetworkRequest& request, const QString& method, const QByteArray* payload);
+    // Hands the request to Qt; body is null for a request without one.
+    QNetworkReply* start(const QNetworkRequest& request, const QString& method, QIODevice* body);
 
     // Steps 1 to 10 and 12 of the routine: everything but decoding a success.
     // Returns the body of a 2xx answer.

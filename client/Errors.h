@@ -22,13 +22,22 @@ private:
 class APIError final : public LumaroError
 {
 public:
-    enum class Kind { httpError, server, invalidURL, invalidResponse, unauthorized };
+    enum class Kind { httpError, server, invalidURL, invalidResponse, unauthorized, outcomeUnknown, timedOut };
 
     static APIError httpError(qint64 status) { return {Kind::httpError, status, {}}; }
     static APIError server(const QString& detail) { return {Kind::server, 0, detail}; }
     static APIError invalidURL() { return {Kind::invalidURL, 0, {}}; }
     static APIError invalidResponse() { return {Kind::invalidResponse, 0, {}}; }
     static APIError unauthorized() { return {Kind::unauthorized, 0, {}}; }
+    // A change (any request but a GET) went out and its connection closed
+    // before any answer: the service may or may not have applied it, and the
+    // client never sends it again by itself. Whoever sent it should reload
+    // what it shows rather than assume either outcome.
+    static APIError outcomeUnknown() { return {Kind::outcomeUnknown, 0, {}}; }
+    // Nothing arrived within the transfer timeout. Distinct from a cancel
+    // (a TransportError "Operation canceled"); for a change the outcome is as
+    // unknown as with outcomeUnknown, so the sender should reload after it too.
+    static APIError timedOut() { return {Kind::timedOut, 0, {}}; }
 
     Kind kind() const { return m_kind; }
     qint64 statusCode() const { return m_status; }
@@ -46,6 +55,10 @@ private:
         case Kind::invalidURL: return QStringLiteral("Invalid URL");
         case Kind::invalidResponse: return QStringLiteral("Invalid server response");
         case Kind::unauthorized: return QStringLiteral("Session expired, please sign in again");
+        case Kind::outcomeUnknown:
+            return QStringLiteral("The connection closed before the service answered; the change may or may not "
+                                  "have been applied.");
+        case Kind::timedOut: return QStringLiteral("The service did not answer in time");
         }
         return {};
     }
@@ -54,7 +67,7 @@ private:
     qint64 m_status;
 };
 
-// The network failed (no connection, timeout, TLS, cancelled): Qt's own description.
+// The network failed (no connection, TLS, cancelled): Qt's own description.
 class TransportError final : public LumaroError
 {
 public:

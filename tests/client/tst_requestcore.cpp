@@ -28,6 +28,8 @@ const QString urlKey = QStringLiteral("server_url");
 
 const QByteArray userJson = R"({"id":"u1","email":"ann@example.com","name":"Ann"})";
 const User user{QStringLiteral("u1"), QStringLiteral("ann@example.com"), QStringLiteral("Ann")};
+const QString outcomeUnknownText = QStringLiteral(
+    "The connection closed before the service answered; the change may or may not have been applied.");
 
 APIClient& client()
 {
@@ -57,6 +59,8 @@ QString failureKind(const TaskResult<T>& result)
         case APIError::Kind::invalidURL: return QStringLiteral("invalidURL");
         case APIError::Kind::invalidResponse: return QStringLiteral("invalidResponse");
         case APIError::Kind::unauthorized: return QStringLiteral("unauthorized");
+        case APIError::Kind::outcomeUnknown: return QStringLiteral("outcomeUnknown");
+        case APIError::Kind::timedOut: return QStringLiteral("timedOut");
         }
     } catch (const TransportError&) {
         return QStringLiteral("transport");
@@ -555,7 +559,8 @@ private slots:
         else
             QVERIFY(!request.headers.contains("authorization"));
         if (c.body.isEmpty()) {
-            QVERIFY(!request.hasBody);
+            // A delete announces an empty body, which is what lets it go out only once.
+            QCOMPARE(request.hasBody, c.method == "DELETE");
             QVERIFY(request.body.isEmpty());
         } else {
             QVERIFY(request.hasBody);
@@ -572,16 +577,14 @@ private slots:
         QVERIFY(!request.headers.contains("authorization"));
     }
 
-    // Identifiers go into the path exactly as given; only text that makes no
-    // URL at all is refused (see FailureTable).
+    // Identifiers go into the path exactly as given; one that would change
+    // the target is refused (see Targets).
     void identifierUsedAsGiven_data()
     {
         QTest::addColumn<QString>("id");
-        QTest::newRow("encoded slash") << QStringLiteral("a%2Fb");
-        QTest::newRow("encoded space") << QStringLiteral("a%20b");
-        QTest::newRow("slash") << QStringLiteral("a/b");
-        QTest::newRow("query") << QStringLiteral("a?b=1");
         QTest::newRow("sub-delimiters") << QStringLiteral("~_-.!$&'()*+,;=:@");
+        QTest::newRow("dots inside") << QStringLiteral("a..b");
+        QTest::newRow("three dots") << QStringLiteral("...");
     }
     void identifierUsedAsGiven()
     {
@@ -656,6 +659,73 @@ private slots:
         QVERIFY(!store->contains(currentService, tokenKey));
         QTest::qWait(50);
         QCOMPARE(server->requests().size(), 0);
+    }
+
+    // Every request but a GET changes something, so it goes out at most
+    // once: when the connection closes before any answer the failure says so
+    // instead of the change being sent again.
+    void changeGoesOutAtMostOnce_data()
+    {
+        QTest::addColumn<int>("call");
+        for (int i = 0; i < calls().size(); ++i) {
+            if (calls()[i].second.method != "GET")
+                QTest::newRow(calls()[i].first) << i;
+        }
+    }
+    void changeGoesOutAtMostOnce()
+    {
+        QFETCH(int, call);
+        const Call& c = calls()[call].second;
+        storeToken(QStringLiteral("tok"));
+        // An answered GET leaves a kept-alive connection for the change to reuse,
+        // which is what makes Qt send a request again.
+        server->enqueue(200, userJson);
+        QVERIFY(runTask(client().me()).succeeded());
+        ScriptedServer::Response close;
+        close.action = ScriptedServer::Response::Action::Close;
+        server->enqueue(close);
+        server->setHandler([](const ScriptedServer::Request&) { return answer(500, {}); });
+
+        const auto result = runTask(c.run());
+        QCOMPARE(failureKind(result), QStringLiteral("outcomeUnknown"));
+        QCOMPARE(result.errorText(), outcomeUnknownText);
+        QCOMPARE(server->requests().size(), 2);
+        QCOMPARE(server->requests().last().method, c.method);
+    }
+
+    // A redirected change is not followed: neither sent again nor turned
+    // into a GET whose answer would pass for the change's.
+    void changeIsNotRedirected_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<int>("status");
+        QTest::newRow("POST 302") << QStringLiteral("grantBonus") << 302;
+        QTest::newRow("POST 303") << QStringLiteral("createDevice") << 303;
+        QTest::newRow("POST 307") << QStringLiteral("grantBonus") << 307;
+        QTest::newRow("POST 308") << QStringLiteral("createActivity") << 308;
+        QTest::newRow("PUT 307") << QStringLiteral("updatePolicy") << 307;
+        QTest::newRow("PATCH 301") << QStringLiteral("updateDevice") << 301;
+    }
+    void changeIsNotRedirected()
+    {
+        QFETCH(QString, operation);
+        QFETCH(int, status);
+        const auto found = std::find_if(calls().cbegin(), calls().cend(),
+                                        [&](const auto& row) { return operation == QLatin1String(row.first); });
+        QVERIFY(found != calls().cend());
+        storeToken(QStringLiteral("tok"));
+        ScriptedServer::Response redirect = answer(status, {});
+        redirect.headers.insert("Location", "/elsewhere");
+        server->enqueue(redirect);
+        // Whatever follows would succeed, so following shows as a success.
+        server->setHandler([](const ScriptedServer::Request&) {
+            return answer(200, R"({"id":"x","name":"Mac","child_name":"Kid","minutes":15,"ok":true})");
+        });
+
+        const auto result = runTask(found->second.run());
+        QCOMPARE(failureKind(result), QStringLiteral("httpError"));
+        QCOMPARE(result.errorText(), QStringLiteral("Server error: %1").arg(status));
+        QCOMPARE(server->requests().size(), 1);
     }
 
     void connectionsAreReused()
@@ -820,6 +890,110 @@ private slots:
 };
 
 // ---------------------------------------------------------------------------
+// Requests go exactly where they are meant to, with only the headers meant.
+class Targets : public QObject, Fixture
+{
+    Q_OBJECT
+
+    using Operation = std::function<QCoro::Task<void>(QString id)>;
+
+    // Operations of each shape that puts an identifier into the path, with
+    // the identifier in each place it can go.
+    static const QList<std::pair<const char*, Operation>>& operations()
+    {
+        static const QList<std::pair<const char*, Operation>> table = [] {
+            const QString d1 = QStringLiteral("d1");
+            const QString a1 = QStringLiteral("a1");
+            QList<std::pair<const char*, Operation>> t;
+            t.append({"getDevice", [](QString id) { return discard(client().getDevice(id)); }});
+            t.append({"deleteDevice", [](QString id) { return client().deleteDevice(id); }});
+            t.append({"updatePolicy", [](QString id) { return discard(client().updatePolicy(id, PolicyUpdate{})); }});
+            t.append({"updateActivity, device", [a1](QString id) {
+                          return discard(client().updateActivity(id, a1, ActivityUpdate{}));
+                      }});
+            t.append({"updateActivity, activity", [d1](QString id) {
+                          return discard(client().updateActivity(d1, id, ActivityUpdate{}));
+                      }});
+            t.append({"deleteActivity, device", [a1](QString id) { return client().deleteActivity(id, a1); }});
+            t.append({"deleteActivity, activity", [d1](QString id) { return client().deleteActivity(d1, id); }});
+            t.append({"getUsage", [](QString id) { return discard(client().getUsage(id, 7)); }});
+            t.append({"grantBonus", [](QString id) { return discard(client().grantBonus(id, 15)); }});
+            return t;
+        }();
+        return table;
+    }
+
+private slots:
+    void init()
+    {
+        setUpFixture();
+        storeToken(QStringLiteral("tok"));
+    }
+    void cleanup() { tearDownFixture(); }
+
+    void idThatWouldChangeTheTargetSendsNothing_data()
+    {
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<QString>("id");
+        const QList<std::pair<const char*, QString>> ids{
+            {"empty", QString()},
+            {"dot", QStringLiteral(".")},
+            {"dot dot", QStringLiteral("..")},
+            {"slash", QStringLiteral("a/b")},
+            {"query", QStringLiteral("a?b=1")},
+            {"fragment", QStringLiteral("a#b")},
+            {"encoded slash", QStringLiteral("a%2Fb")},
+            {"encoded space", QStringLiteral("a%20b")},
+            {"CR LF", QStringLiteral("a\r\nX-Injected: yes")},
+            {"NUL", QString(QStringLiteral("a")) + QChar(0) + QStringLiteral("b")},
+            {"tab", QStringLiteral("a\tb")},
+            {"DEL", QStringLiteral("a\x7f")},
+            {"C1 control", QStringLiteral("a") + QChar(0x85) + QStringLiteral("b")},
+        };
+        for (int op = 0; op < operations().size(); ++op) {
+            for (const auto& [name, id] : ids)
+                QTest::addRow("%s, %s", operations()[op].first, name) << op << id;
+        }
+    }
+    void idThatWouldChangeTheTargetSendsNothing()
+    {
+        QFETCH(int, operation);
+        QFETCH(QString, id);
+        // Were it sent, this answer would make it a success.
+        server->setHandler([](const ScriptedServer::Request&) { return answer(200, R"({"ok":true})"); });
+        const auto result = runTask(operations()[operation].second(id));
+        QCOMPARE(failureKind(result), QStringLiteral("invalidURL"));
+        QCOMPARE(result.errorText(), QStringLiteral("Invalid URL"));
+        QCOMPARE(server->requests().size(), 0);
+    }
+
+    // A stored token that would break the header block is not sent at all;
+    // the service then refuses the request as unauthenticated.
+    void tokenWithControlCharacterIsNotSent_data()
+    {
+        QTest::addColumn<QString>("token");
+        QTest::newRow("CR LF") << QStringLiteral("tok\r\nX-Injected: yes");
+        QTest::newRow("LF") << QStringLiteral("tok\nX-Injected: yes");
+        QTest::newRow("CR") << QStringLiteral("tok\rX-Injected: yes");
+        QTest::newRow("NUL") << QString(QStringLiteral("tok")) + QChar(0) + QStringLiteral("X");
+        QTest::newRow("tab") << QStringLiteral("tok\tX");
+        QTest::newRow("DEL") << QStringLiteral("tok\x7f");
+    }
+    void tokenWithControlCharacterIsNotSent()
+    {
+        QFETCH(QString, token);
+        storeToken(token);
+        server->enqueue(401, R"({"detail":"Not authenticated"})");
+        const auto result = runTask(client().listDevices());
+        QCOMPARE(failureKind(result), QStringLiteral("unauthorized"));
+        QCOMPARE(server->requests().size(), 1);
+        const auto& headers = server->requests().first().headers;
+        QVERIFY(!headers.contains("authorization"));
+        QVERIFY(!headers.contains("x-injected"));
+    }
+};
+
+// ---------------------------------------------------------------------------
 // Requests in flight: cancellation through a RequestScope, answers in any order.
 class InFlight : public QObject, Fixture
 {
@@ -831,7 +1005,63 @@ private slots:
         setUpFixture();
         storeToken(QStringLiteral("tok"));
     }
-    void cleanup() { tearDownFixture(); }
+    void cleanup()
+    {
+        client().setTransferTimeout(APIClient::defaultTransferTimeout);
+        tearDownFixture();
+    }
+
+    // A stall and a cancel both end the request, each with its own text.
+    void stallIsNotACancel_data()
+    {
+        QTest::addColumn<bool>("change");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("text");
+        const QString timedOut = QStringLiteral("The service did not answer in time");
+        QTest::newRow("read, nothing answered") << false << QStringLiteral("stall") << QStringLiteral("timedOut")
+                                                << timedOut;
+        QTest::newRow("read, body stops short") << false << QStringLiteral("short body")
+                                                << QStringLiteral("timedOut") << timedOut;
+        QTest::newRow("change, nothing answered") << true << QStringLiteral("stall") << QStringLiteral("timedOut")
+                                                  << timedOut;
+        QTest::newRow("read, cancelled") << false << QStringLiteral("cancel") << QStringLiteral("transport")
+                                         << QStringLiteral("Operation canceled");
+        QTest::newRow("change, cancelled") << true << QStringLiteral("cancel") << QStringLiteral("transport")
+                                           << QStringLiteral("Operation canceled");
+    }
+    void stallIsNotACancel()
+    {
+        QFETCH(bool, change);
+        QFETCH(QString, how);
+        QFETCH(QString, kind);
+        QFETCH(QString, text);
+        ScriptedServer::Response response = answer(200, "{");
+        if (how == QLatin1String("stall")) {
+            response.action = ScriptedServer::Response::Action::Stall;
+        } else if (how == QLatin1String("short body")) {
+            response.headers.insert("Content-Length", "100");
+        } else {
+            response.action = ScriptedServer::Response::Action::Hold;
+        }
+        server->enqueue(response);
+        const bool cancel = how == QLatin1String("cancel");
+        // A cancel must not race the timeout, so only the stalls get a short one.
+        if (!cancel)
+            client().setTransferTimeout(std::chrono::milliseconds(300));
+
+        RequestScope scope = RequestScope::create();
+        const auto result = change ? startTask(discard(client().grantBonus(QStringLiteral("d1"), 15, scope)))
+                                   : startTask(discard(client().me(scope)));
+        if (cancel) {
+            QTRY_COMPARE(server->heldCount(), 1);
+            scope.cancel();
+        }
+        QVERIFY(awaitResult(result, 20000));
+        QCOMPARE(failureKind(*result), kind);
+        QCOMPARE(result->errorText(), text);
+        QCOMPARE(server->requests().size(), 1);
+    }
 
     void cancelWhileHeld()
     {
@@ -935,6 +1165,10 @@ int main(int argc, char** argv)
     }
     {
         AnswerLimits test;
+        status |= QTest::qExec(&test, argc, argv);
+    }
+    {
+        Targets test;
         status |= QTest::qExec(&test, argc, argv);
     }
     {

@@ -214,7 +214,7 @@ private slots:
         QVERIFY(press("weekendsStepperIncrement"));
         QTRY_VERIFY_WITH_TIMEOUT(shown("errorBanner"), 30000);
         probe.stop();
-        QCOMPARE(textOf("errorBannerText"), QStringLiteral("Operation canceled"));
+        QCOMPARE(textOf("errorBannerText"), QStringLiteral("The service did not answer in time"));
         QVERIFY(!detailVM()->isSaving());
         qInfo("longest gap between 5 ms ticks while waiting: %lld ms", longestGap);
         QVERIFY2(longestGap < 2000, qPrintable(QString::number(longestGap)));
