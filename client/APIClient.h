@@ -89,8 +89,8 @@ private:
     // Hands the request to Qt; body is null for a request without one.
     QNetworkReply* start(const QNetworkRequest& request, const QString& method, QIODevice* body);
 
-    // Steps 1 to 10 and 12 of the routine: everything but decoding a success.
-    // Returns the body of a 2xx answer.
+    // The whole exchange but decoding a success: address, token, headers,
+    // status and error mapping. Returns the body of a 2xx answer.
     QCoro::Task<QByteArray> send(QString method, QString path, std::optional<nlohmann::ordered_json> body,
                                  bool auth, RequestScope scope);
 
