@@ -13,8 +13,6 @@ Page {
     // Shown until the device itself has loaded.
     property string initialTitle: ""
     property bool showEditName: false
-    // Ages "Online" and "Last Seen" between loads.
-    property int clockTick: 0
     property bool shownBefore: false
 
     readonly property DeviceDetailViewModel vm: DeviceDetailViewModel { deviceId: root.deviceId }
@@ -85,11 +83,21 @@ Page {
         onActivated: root.load()
     }
 
-    Timer {
-        interval: 30000
-        repeat: true
+    // Ages "Online" and "Last Seen" between loads, and moves today's limit
+    // on at midnight.
+    LiveClock {
+        id: detailClock
+        objectName: "detailClock"
         running: root.StackView.status === StackView.Active
-        onTriggered: root.clockTick++
+        onNowChanged: root.vm.followToday()
+    }
+    // Keeps the screen current while the parent has the window in front.
+    Timer {
+        objectName: "detailReloadTimer"
+        interval: 60000
+        repeat: true
+        running: root.Window.active && root.StackView.status === StackView.Active
+        onTriggered: root.vm.startRefresh()
     }
 
     EditDeviceNameView {
@@ -190,7 +198,7 @@ Page {
                 TodayCard {
                     Layout.fillWidth: true
                     vm: root.vm
-                    clockTick: root.clockTick
+                    now: detailClock.now
                 }
                 UnlockCodeSection {
                     Layout.fillWidth: true
@@ -227,7 +235,7 @@ Page {
                     objectName: "deviceInfoSection"
                     Layout.fillWidth: true
                     vm: root.vm
-                    clockTick: root.clockTick
+                    now: detailClock.now
                     onEditNameRequested: root.showEditName = true
                 }
             }

@@ -8,12 +8,12 @@ SectionCard {
     id: root
 
     required property DeviceDetailViewModel vm
-    // Bumped by the screen's clock so "Last Seen" ages without a reload.
-    property int clockTick: 0
+    // The screen's clock; read so "Last Seen" ages without a reload.
+    property real now: 0
 
     readonly property var device: vm.device
     readonly property bool hasDevice: device !== undefined
-    readonly property string lastSeenText: hasDevice && clockTick >= 0 ? vm.deviceLastSeenText() : ""
+    readonly property string lastSeenText: hasDevice && now >= 0 ? vm.deviceLastSeenText() : ""
 
     signal editNameRequested()
 

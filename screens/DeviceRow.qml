@@ -9,11 +9,11 @@ RowLayout {
 
     // The device's map from DevicesViewModel.devices.
     required property var device
-    // Advanced by the list on a timer; read by the status bindings so they are
-    // evaluated again against the clock without a reload.
-    property int clockTick: 0
+    // The list's clock; read by the status bindings so they are evaluated
+    // again against the clock without a reload.
+    property real now: 0
 
-    readonly property bool online: clockTick >= 0 && Presentation.isOnline(device.lastSeen)
+    readonly property bool online: now >= 0 && Presentation.isOnline(device.lastSeen)
 
     spacing: 12
 
@@ -55,7 +55,7 @@ RowLayout {
         }
         Text {
             objectName: "statusText"
-            text: row.clockTick >= 0 ? Presentation.statusText(row.device.lastSeen) : ""
+            text: row.now >= 0 ? Presentation.statusText(row.device.lastSeen) : ""
             font: Theme.caption
             color: Theme.secondary
             textFormat: Text.PlainText

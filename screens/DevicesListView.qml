@@ -13,8 +13,6 @@ Page {
     // Lives as long as this screen; the add-device sheet works on it too.
     readonly property DevicesViewModel vm: DevicesViewModel {}
 
-    // Moves every row's online state and age on without a reload.
-    property int clockTick: 0
     property bool shownBefore: false
     // The sheet on screen, if any; a new one is built for every opening.
     property AddDeviceView sheet: null
@@ -72,10 +70,16 @@ Page {
     }
 
     // A new list resets the view's current row; put it back on the same device,
-    // or on none when that device is gone.
+    // or on none when that device is gone. A new model also scrolls the view
+    // to the top, which the reload every minute must not do under the parent's
+    // eyes, so the model is set here with the scroll position kept.
     Connections {
         target: root.vm
         function onDevicesChanged() {
+            const y = deviceList.contentY
+            deviceList.model = root.vm.devices
+            deviceList.contentY = y
+            deviceList.returnToBounds()
             Qt.callLater(root.restoreCurrentRow)
         }
     }
@@ -100,12 +104,19 @@ Page {
         }
     }
 
+    // Moves every row's online state and age on without a reload.
+    LiveClock {
+        id: listClock
+        objectName: "listClock"
+        running: root.StackView.status === StackView.Active
+    }
+    // Keeps the list current while the parent has the window in front.
     Timer {
-        objectName: "clockTimer"
-        interval: 30000
+        objectName: "listReloadTimer"
+        interval: 60000
         repeat: true
-        running: true
-        onTriggered: root.clockTick++
+        running: root.Window.active && root.StackView.status === StackView.Active
+        onTriggered: root.vm.startRefreshDevices()
     }
 
     Shortcut {
@@ -231,7 +242,8 @@ Page {
             focus: true
             keyNavigationEnabled: false
             boundsBehavior: Flickable.StopAtBounds
-            model: root.vm.devices
+            // Set with the scroll position kept; see onDevicesChanged.
+            model: []
             currentIndex: -1
             topMargin: 3
             bottomMargin: 3
@@ -266,7 +278,7 @@ Page {
 
                 contentItem: DeviceRow {
                     device: rowItem.modelData
-                    clockTick: root.clockTick
+                    now: listClock.now
                 }
 
                 background: Item {

@@ -3,16 +3,16 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Lumaro.State
 
-// Today's use against the daily limit, with the device's online state.
+// Today's use against the limit that applies today, with the device's online state.
 Rectangle {
     id: root
 
     required property DeviceDetailViewModel vm
-    // Bumped by the screen's clock so the online state ages without a reload.
-    property int clockTick: 0
+    // The screen's clock; read so the online state ages without a reload.
+    property real now: 0
 
     readonly property bool hasDevice: vm.device !== undefined
-    readonly property bool online: hasDevice && clockTick >= 0 && vm.deviceIsOnline()
+    readonly property bool online: hasDevice && now >= 0 && vm.deviceIsOnline()
 
     objectName: "todayCard"
     implicitHeight: content.implicitHeight + 2 * Theme.padding
@@ -70,7 +70,7 @@ Rectangle {
             Label {
                 objectName: "limitText"
                 Layout.alignment: Qt.AlignBaseline
-                text: TodaySummary.limitText(root.vm.limitMinutes)
+                text: TodaySummary.limitText(root.vm.limitMinutes, root.vm.limitEnabled)
                 font: Theme.body
                 color: Theme.secondary
             }
@@ -80,6 +80,9 @@ Rectangle {
             objectName: "usageBar"
             Layout.fillWidth: true
             implicitHeight: 12
+            Accessible.role: Accessible.ProgressBar
+            Accessible.name: TodaySummary.spokenText(root.vm.usedToday, root.vm.limitMinutes,
+                                                     root.vm.usagePercent, root.vm.limitEnabled)
 
             Rectangle {
                 anchors.fill: parent
@@ -93,7 +96,7 @@ Rectangle {
                 property real fraction: root.vm.usagePercent
                 width: parent.width * fraction
                 radius: 6
-                color: Theme[TodaySummary.barColorName(root.vm.usagePercent)]
+                color: Theme[TodaySummary.barColorName(root.vm.usagePercent, root.vm.limitEnabled)]
                 // The curve of a critically damped spring settling in about half a second.
                 Behavior on fraction {
                     NumberAnimation {

@@ -3,12 +3,12 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Lumaro.State
 
-// Minutes per day as bars against the daily limit, oldest day on the left.
+// Minutes per day as bars, each against its own day's limit, oldest day on the left.
 ColumnLayout {
     id: root
 
     property alias usage: chart.usage
-    property alias limitMinutes: chart.limitMinutes
+    property alias policy: chart.policy
 
     spacing: 16
 
@@ -37,6 +37,9 @@ ColumnLayout {
                 readonly property color tint: Theme[modelData.tone]
 
                 objectName: "usageColumn"
+                // Read as one, so the colour is never the only sign of being over.
+                Accessible.role: Accessible.StaticText
+                Accessible.name: modelData.accessibleText
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 Layout.alignment: Qt.AlignBottom
@@ -44,6 +47,7 @@ ColumnLayout {
 
                 Label {
                     objectName: "usageValue"
+                    Accessible.ignored: true
                     Layout.alignment: Qt.AlignHCenter
                     text: column.modelData.formattedTime
                     font.pixelSize: 10
@@ -74,8 +78,9 @@ ColumnLayout {
                     }
                     Rectangle {
                         objectName: "usageLimitLine"
+                        visible: column.modelData.showsLimit
                         anchors.bottom: parent.bottom
-                        anchors.bottomMargin: chart.limitLineHeight
+                        anchors.bottomMargin: column.modelData.limitLineHeight
                         width: parent.width
                         height: 1
                         color: Qt.rgba(Theme.red.r, Theme.red.g, Theme.red.b, 0.4)
@@ -84,6 +89,7 @@ ColumnLayout {
 
                 Label {
                     objectName: "usageDayLabel"
+                    Accessible.ignored: true
                     Layout.alignment: Qt.AlignHCenter
                     text: column.modelData.dayLabel
                     font: Theme.caption2

@@ -3,7 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Lumaro.State
 
-// The last seven days against the daily limit, or "No data".
+// The last seven days, each against its own day's limit, or "No data".
 SectionCard {
     id: root
 
@@ -27,8 +27,7 @@ SectionCard {
             Layout.fillWidth: true
             visible: root.vm.usage.length > 0
             usage: root.vm.usage
-            // The policy's daily limit; 120 while no policy is loaded.
-            limitMinutes: root.vm.limitMinutes
+            policy: root.vm.policy
         }
     }
 }

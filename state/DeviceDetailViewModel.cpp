@@ -1,6 +1,7 @@
 #include "DeviceDetailViewModel.h"
 
 #include "Clock.h"
+#include "DayLimit.h"
 #include "Moment.h"
 #include "TOTPGenerator.h"
 
@@ -423,7 +424,22 @@ void DeviceDetailViewModel::endBusy(Busy which)
 
 qint64 DeviceDetailViewModel::limitMinutes() const
 {
-    return m_policy ? m_policy->screenTimeLimitMinutes : defaultLimitMinutes;
+    return m_policy ? DayLimit::minutesOn(*m_policy, DayLimit::today()) : defaultLimitMinutes;
+}
+
+bool DeviceDetailViewModel::limitEnabled() const
+{
+    return !m_policy || m_policy->screenTimeEnabled;
+}
+
+void DeviceDetailViewModel::followToday()
+{
+    const int day = DayLimit::today();
+    if (day == m_day)
+        return;
+    m_day = day;
+    emit limitMinutesChanged();
+    emit usagePercentChanged();
 }
 
 double DeviceDetailViewModel::usedToday() const
@@ -535,7 +551,9 @@ QCoro::Task<void> DeviceDetailViewModel::load()
         self->m_loadScopes.erase(serial);
         self->endBusy(Busy::loading);
     });
-    setError(std::nullopt);
+    const bool isRefresh = std::exchange(m_nextLoadIsRefresh, false);
+    if (!isRefresh)
+        setError(std::nullopt);
 
     APIClient& api = APIClient::shared();
     // Tasks start running when called, so the four requests go out together.
@@ -578,9 +596,12 @@ QCoro::Task<void> DeviceDetailViewModel::load()
             co_await settle(activitiesTask);
         if (!self)
             co_return;
-        setError(failureText(failure));
+        const bool reported = std::exchange(m_loadFailing, true);
+        if (!(isRefresh && reported))
+            setError(failureText(failure));
         co_return;
     }
+    m_loadFailing = false;
 
     setDevice(std::move(device));
     setPolicy(std::move(policy));
@@ -588,6 +609,13 @@ QCoro::Task<void> DeviceDetailViewModel::load()
     setActivities(std::move(*activities));
     const std::optional<QString>& bonusText = m_device->bonusUntil;
     setBonusUntil(bonusText ? parseMoment(*bonusText) : std::nullopt);
+}
+
+QCoro::Task<void> DeviceDetailViewModel::refresh()
+{
+    m_nextLoadIsRefresh = true;
+    // load() runs up to its first wait inside this call and takes the flag there.
+    co_await load();
 }
 
 // ---- Policy editing --------------------------------------------------------------

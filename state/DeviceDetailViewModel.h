@@ -62,15 +62,18 @@ class DeviceDetailViewModel : public QObject
     Q_PROPERTY(QVariant bonusUntil READ bonusUntilValue NOTIFY bonusUntilChanged)
     // A bonus request is under way.
     Q_PROPERTY(bool isGrantingBonus READ isGrantingBonus NOTIFY isGrantingBonusChanged)
-    // The daily limit in minutes; 120 while no policy is loaded.
+    // The limit of today (the local calendar day) by DayLimit, in minutes;
+    // 120 while no policy is loaded.
     Q_PROPERTY(qint64 limitMinutes READ limitMinutes NOTIFY limitMinutesChanged)
     // Minutes used today (the first usage entry); 0 without usage.
     Q_PROPERTY(double usedToday READ usedToday NOTIFY usedTodayChanged)
-    // Fraction of today's limit used, 0 to 1.
+    // Fraction of today's limit used, 0 to 1 (also while the limit is off).
     Q_PROPERTY(double usagePercent READ usagePercent NOTIFY usagePercentChanged)
     // Whole seconds of bonus left, or undefined when none is running. Notified
     // on every tick of the unlock code timer as well, so it counts down.
     Q_PROPERTY(QVariant bonusRemainingSeconds READ bonusRemainingSecondsValue NOTIFY bonusRemainingSecondsChanged)
+    // False when the loaded policy has screen time switched off: no limit applies.
+    Q_PROPERTY(bool limitEnabled READ limitEnabled NOTIFY policyChanged)
 
 public:
     explicit DeviceDetailViewModel(QObject* parent = nullptr);
@@ -100,6 +103,7 @@ public:
     double usagePercent() const;
     // Read against Clock on every call.
     std::optional<qint64> bonusRemainingSeconds() const;
+    bool limitEnabled() const;
 
     QVariant deviceValue() const;
     QVariant policyValue() const;
@@ -180,6 +184,15 @@ public:
         return updateDeviceName(name, childName);
     }
 
+    // A load the screen starts by itself to stay current. It leaves the error
+    // on show as it is, and while loads keep failing it reports no new
+    // failure, so a lasting outage is shown once rather than every minute.
+    QCoro::Task<void> refresh();
+    Q_INVOKABLE QCoro::QmlTask startRefresh() { return refresh(); }
+    // Publishes today's limit anew once the local day has turned; the
+    // screen calls it on every tick of its clock.
+    Q_INVOKABLE void followToday();
+
     // Conversions used by the QML forms; nothing when the map does not fit.
     static std::optional<PolicyUpdate> policyUpdateFromMap(const QVariantMap& changes);
     static std::optional<ActivityCreate> activityCreateFromMap(const QVariantMap& activity);
@@ -253,4 +266,10 @@ private:
     RequestScope m_scope = RequestScope::create();
     std::map<quint64, RequestScope> m_loadScopes;
     quint64 m_nextLoad = 0;
+    // Set by refresh() for the load it starts; taken by that load at once.
+    bool m_nextLoadIsRefresh = false;
+    // The last load failed and its error was shown.
+    bool m_loadFailing = false;
+    // The day index limitMinutes was last published for.
+    int m_day = -1;
 };

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <algorithm>
+#include <utility>
 
 QVariantMap deviceToVariant(const Device& device)
 {
@@ -102,6 +103,24 @@ QCoro::Task<void> DevicesViewModel::loadDevices()
     }
 }
 
+QCoro::Task<void> DevicesViewModel::refreshDevices()
+{
+    QPointer<DevicesViewModel> self(this);
+    try {
+        auto devices = co_await APIClient::shared().listDevices(m_scope);
+        if (!self)
+            co_return;
+        m_refreshFailing = false;
+        // A new list resets the view's rows; one that did not change is left alone.
+        if (devices != m_devices)
+            setDevices(std::move(devices));
+    } catch (const std::exception& e) {
+        if (!self || std::exchange(m_refreshFailing, true))
+            co_return;
+        setError(describeError(e));
+    }
+}
+
 QCoro::Task<std::optional<Device>> DevicesViewModel::createDevice(QString name, QString childName)
 {
     QPointer<DevicesViewModel> self(this);
@@ -138,6 +157,11 @@ QCoro::Task<void> DevicesViewModel::deleteDevice(QString id)
 QCoro::QmlTask DevicesViewModel::startLoadDevices()
 {
     return loadDevices();
+}
+
+QCoro::QmlTask DevicesViewModel::startRefreshDevices()
+{
+    return refreshDevices();
 }
 
 QCoro::QmlTask DevicesViewModel::startCreateDevice(const QString& name, const QString& childName)

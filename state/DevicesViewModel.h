@@ -50,6 +50,13 @@ public:
     Q_INVOKABLE QCoro::QmlTask startCreateDevice(const QString& name, const QString& childName);
     Q_INVOKABLE QCoro::QmlTask startDeleteDevice(const QString& id);
 
+    // A reload the screen starts by itself to stay current: no loading state,
+    // the error on show left as it is, the list republished only when it
+    // changed, and while refreshes keep failing only the first failure
+    // reported, so a lasting outage is shown once rather than every minute.
+    QCoro::Task<void> refreshDevices();
+    Q_INVOKABLE QCoro::QmlTask startRefreshDevices();
+
     // Removes the rows at these positions, each by its own delete, reading
     // the device at each position as the list stands now. A position given
     // twice is deleted once.
@@ -79,6 +86,8 @@ private:
     // A load has ended (either way); until then an empty list means "not yet known".
     bool m_hasLoaded = false;
     std::optional<QString> m_error;
+    // The last refresh failed and its error was shown.
+    bool m_refreshFailing = false;
     // Everything this object started; aborted when it goes.
     RequestScope m_scope = RequestScope::create();
 };

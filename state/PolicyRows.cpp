@@ -1,5 +1,6 @@
 #include "PolicyRows.h"
 
+#include "DayLimit.h"
 #include "DeviceDetailViewModel.h"
 
 #include <QVariantMap>
@@ -60,10 +61,8 @@ std::vector<PolicyRows::DayRow> PolicyRows::dayRows(const Policy& policy)
     }};
     std::vector<DayRow> rows;
     for (int index = 0; index < int(days.size()); ++index) {
-        const bool weekend = index >= 5;
-        const qint64 fallback = weekend ? weekendMinutes(policy) : policy.screenTimeLimitMinutes;
         const std::optional<qint64>& value = *days[index].second;
-        rows.push_back({QString::fromLatin1(days[index].first), index, value, value.value_or(fallback)});
+        rows.push_back({QString::fromLatin1(days[index].first), index, value, DayLimit::minutesOn(policy, index)});
     }
     return rows;
 }

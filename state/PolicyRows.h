@@ -65,8 +65,7 @@ public:
 
     static QString windowTime(const std::optional<QString>& override, const QString& fallback);
     static qint64 weekendMinutes(const Policy& policy);
-    // Saturday and Sunday default to the weekend limit when there is one;
-    // every other day, and every day without one, to the daily limit.
+    // Each row shows the day's limit by DayLimit::minutesOn.
     static std::vector<DayRow> dayRows(const Policy& policy);
 
 signals:

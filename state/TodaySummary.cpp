@@ -2,10 +2,14 @@
 
 #include "UsageEntry.h"
 
+#include <algorithm>
+
 TodaySummary::TodaySummary(QObject* parent) : QObject(parent) {}
 
-QString TodaySummary::barColorName(double fraction)
+QString TodaySummary::barColorName(double fraction, bool limitEnabled)
 {
+    if (!limitEnabled)
+        return QStringLiteral("gray");
     if (fraction > 0.9)
         return QStringLiteral("red");
     if (fraction > 0.7)
@@ -19,7 +23,20 @@ QString TodaySummary::usedText(double minutes)
     return UsageEntry{.totalMinutes = minutes}.formattedTime();
 }
 
-QString TodaySummary::limitText(qint64 minutes)
+QString TodaySummary::limitText(qint64 minutes, bool limitEnabled)
 {
+    if (!limitEnabled)
+        return QStringLiteral("No limit");
     return QStringLiteral("of ") + formatMinutes(minutes);
+}
+
+QString TodaySummary::spokenText(double usedMinutes, qint64 limitMinutes, double fraction, bool limitEnabled)
+{
+    const QString used = usedText(usedMinutes) + QStringLiteral(" used");
+    // Written so that not-a-number reads as nothing used.
+    const double share = fraction > 0 ? std::min(fraction, 1.0) : 0.0;
+    if (!limitEnabled)
+        return used + QStringLiteral(" today, no limit");
+    return used + QStringLiteral(" of ") + formatMinutes(limitMinutes) + QStringLiteral(" today, ")
+           + QString::number(qRound(share * 100)) + u'%';
 }

@@ -1,7 +1,9 @@
 #include "UsageChartModel.h"
 
+#include "DayLimit.h"
 #include "UsageEntry.h"
 
+#include <QLocale>
 #include <QVariantMap>
 #include <algorithm>
 #include <cmath>
@@ -26,30 +28,77 @@ void UsageChartModel::setLimitMinutes(qint64 minutes)
     emit chartChanged();
 }
 
-QString UsageChartModel::limitCaption() const
+void UsageChartModel::setPolicy(const QVariant& policy)
 {
-    return QStringLiteral("Limit: ") + formatMinutes(m_limitMinutes);
+    if (policy == m_policy)
+        return;
+    m_policy = policy;
+    const bool given = policy.isValid() && !policy.isNull();
+    m_limits = given ? std::optional<Policy>(DayLimit::screenTimeFrom(policy.toMap())) : std::nullopt;
+    emit chartChanged();
 }
 
-double UsageChartModel::limitLineHeight() const
+std::optional<qint64> UsageChartModel::limitOn(const QString& date) const
 {
-    return heightFor(double(m_limitMinutes), maxMinutes(dayMinutes(), m_limitMinutes));
+    if (!m_limits)
+        return m_limitMinutes;
+    if (!m_limits->screenTimeEnabled)
+        return std::nullopt;
+    return DayLimit::minutesOn(*m_limits, DayLimit::dayOf(date).value_or(-1));
+}
+
+QString UsageChartModel::limitCaption() const
+{
+    if (m_limits && !m_limits->screenTimeEnabled)
+        return QStringLiteral("No limit");
+    std::vector<qint64> limits;
+    for (const Day& day : days())
+        limits.push_back(*day.limit);
+    // Nothing drawn: the week's limits stand for it.
+    for (int weekday = 0; limits.empty() && weekday < 7; ++weekday)
+        limits.push_back(m_limits ? DayLimit::minutesOn(*m_limits, weekday) : m_limitMinutes);
+    const auto [low, high] = std::minmax_element(limits.begin(), limits.end());
+    QString caption = QStringLiteral("Limit: ") + formatMinutes(*low);
+    if (*high != *low)
+        caption += u'\u2013' + formatMinutes(*high);
+    return caption;
 }
 
 QVariantList UsageChartModel::columns() const
 {
-    const std::vector<double> days = dayMinutes();
-    const double max = maxMinutes(days, m_limitMinutes);
+    const std::vector<Day> all = days();
+    std::vector<double> minutes;
+    qint64 largestLimit = 0;
+    for (const Day& day : all) {
+        minutes.push_back(day.minutes);
+        largestLimit = std::max(largestLimit, day.limit.value_or(0));
+    }
+    const double max = maxMinutes(minutes, largestLimit);
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
     QVariantList result;
     result.reserve(m_usage.size());
     for (qsizetype i = m_usage.size() - 1; i >= 0; --i) {
         const QVariantMap entry = m_usage.at(i).toMap();
-        const double minutes = days[size_t(i)];
-        result.append(QVariantMap{{QStringLiteral("date"), entry.value(QStringLiteral("date"))},
-                                  {QStringLiteral("dayLabel"), entry.value(QStringLiteral("dayLabel"))},
-                                  {QStringLiteral("formattedTime"), entry.value(QStringLiteral("formattedTime"))},
-                                  {QStringLiteral("barHeight"), heightFor(minutes, max)},
-                                  {QStringLiteral("tone"), toneName(tone(minutes, m_limitMinutes))}});
+        const Day& day = all[size_t(i)];
+        const QString date = entry.value(QStringLiteral("date")).toString();
+        const QString time = entry.value(QStringLiteral("formattedTime")).toString();
+        const QDate calendarDay = QDate::fromString(date, QStringLiteral("yyyy-MM-dd"));
+        QString spoken = (calendarDay.isValid() ? english.dayName(calendarDay.dayOfWeek()) : date) + QStringLiteral(", ")
+                         + time;
+        if (day.limit) {
+            spoken += (day.minutes > double(*day.limit) ? QStringLiteral(", over the ") : QStringLiteral(", within the "))
+                      + formatMinutes(*day.limit) + QStringLiteral(" limit");
+        }
+        result.append(QVariantMap{
+            {QStringLiteral("date"), date},
+            {QStringLiteral("dayLabel"), entry.value(QStringLiteral("dayLabel"))},
+            {QStringLiteral("formattedTime"), time},
+            {QStringLiteral("barHeight"), heightFor(day.minutes, max)},
+            {QStringLiteral("tone"), toneName(day.limit ? tone(day.minutes, *day.limit) : Tone::blue)},
+            {QStringLiteral("showsLimit"), day.limit.has_value()},
+            {QStringLiteral("limitLineHeight"), day.limit ? heightFor(double(*day.limit), max) : 0.0},
+            {QStringLiteral("accessibleText"), spoken},
+        });
     }
     return result;
 }
@@ -92,13 +141,14 @@ QString UsageChartModel::toneName(Tone tone)
     return QStringLiteral("blue");
 }
 
-std::vector<double> UsageChartModel::dayMinutes() const
+std::vector<UsageChartModel::Day> UsageChartModel::days() const
 {
-    std::vector<double> days;
+    std::vector<Day> days;
     days.reserve(size_t(m_usage.size()));
-    for (const QVariant& entry : m_usage) {
-        const double minutes = entry.toMap().value(QStringLiteral("totalMinutes")).toDouble();
-        days.push_back(std::isnan(minutes) ? 0.0 : minutes);
+    for (const QVariant& value : m_usage) {
+        const QVariantMap entry = value.toMap();
+        const double minutes = entry.value(QStringLiteral("totalMinutes")).toDouble();
+        days.push_back({std::isnan(minutes) ? 0.0 : minutes, limitOn(entry.value(QStringLiteral("date")).toString())});
     }
     return days;
 }

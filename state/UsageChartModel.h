@@ -1,15 +1,18 @@
 #pragma once
 
+#include "Policy.h"
+
 #include <QObject>
 #include <QString>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+#include <optional>
 #include <vector>
 
-// The arithmetic of the week's usage chart: every bar and the limit line are
-// scaled against the larger of the busiest day and the daily limit, so the
-// limit line never leaves the plot. Not final: QML derives from the types
-// it creates.
+// The arithmetic of the week's usage chart. Each day is drawn against the
+// limit of its own date (DayLimit), and every bar and limit line is scaled
+// against the larger of the busiest day and the largest limit drawn, so no
+// limit line leaves the plot. Not final: QML derives from the types it creates.
 class UsageChartModel : public QObject
 {
     Q_OBJECT
@@ -18,16 +21,20 @@ class UsageChartModel : public QObject
     // Usage as the detail state publishes it, today first:
     // [{date, totalMinutes, dayLabel, formattedTime}].
     Q_PROPERTY(QVariantList usage READ usage WRITE setUsage NOTIFY usageChanged)
+    // The policy as the detail state publishes it, or undefined; its
+    // screen-time fields give each day's limit.
+    Q_PROPERTY(QVariant policy READ policy WRITE setPolicy NOTIFY chartChanged)
+    // Every day's limit while no policy is given.
     Q_PROPERTY(qint64 limitMinutes READ limitMinutes WRITE setLimitMinutes NOTIFY limitMinutesChanged)
     // Height of the plot every other height is a share of.
     Q_PROPERTY(double plotHeight READ plotHeight CONSTANT)
-    // "Limit: 2h 0m".
-    Q_PROPERTY(QString limitCaption READ limitCaption NOTIFY limitMinutesChanged)
-    // The limit line's distance above the plot's bottom.
-    Q_PROPERTY(double limitLineHeight READ limitLineHeight NOTIFY chartChanged)
+    // "Limit: 2h 0m" when every day drawn has that limit, "Limit: 1h 30m–3h 0m"
+    // for a range, "No limit" with screen time off.
+    Q_PROPERTY(QString limitCaption READ limitCaption NOTIFY chartChanged)
     // One column per day, oldest on the left (the reverse of `usage`):
-    // [{date, dayLabel, formattedTime, barHeight, tone}], tone being
-    // "blue", "orange" or "red".
+    // [{date, dayLabel, formattedTime, barHeight, tone, showsLimit,
+    // limitLineHeight, accessibleText}], tone being "blue", "orange" or "red"
+    // against that day's limit; without a limit no line and always blue.
     Q_PROPERTY(QVariantList columns READ columns NOTIFY chartChanged)
 
 public:
@@ -41,10 +48,11 @@ public:
     void setUsage(const QVariantList& usage);
     qint64 limitMinutes() const { return m_limitMinutes; }
     void setLimitMinutes(qint64 minutes);
+    QVariant policy() const { return m_policy; }
+    void setPolicy(const QVariant& policy);
 
     double plotHeight() const { return plotHeightPoints; }
     QString limitCaption() const;
-    double limitLineHeight() const;
     QVariantList columns() const;
 
     // The largest day, or the limit when that is larger; 0 without days.
@@ -62,8 +70,19 @@ signals:
     void chartChanged();
 
 private:
-    std::vector<double> dayMinutes() const;
+    struct Day
+    {
+        double minutes = 0;
+        std::optional<qint64> limit;  // none with screen time off
+    };
+    std::vector<Day> days() const;
+    // The limit of the day of this "yyyy-MM-dd" text; the daily limit when
+    // the text is no date.
+    std::optional<qint64> limitOn(const QString& date) const;
 
     QVariantList m_usage;
     qint64 m_limitMinutes = 120;
+    QVariant m_policy;
+    // The screen-time fields of m_policy; absent while none is given.
+    std::optional<Policy> m_limits;
 };

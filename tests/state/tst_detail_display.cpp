@@ -2,6 +2,7 @@
 // figures, the compact time picker's reading of a time text, the per-day
 // defaults and window fall-backs, the minute steppers' bounds, and the setup
 // string handed to the agent.
+#include "DayLimit.h"
 #include "DeviceSetup.h"
 #include "KeychainHelper.h"
 #include "MemoryCredentialStore.h"
@@ -38,6 +39,8 @@ private slots:
     {
         QFETCH(double, fraction);
         QTEST(TodaySummary::barColorName(fraction), "colour");
+        // With no limit enforced there is nothing to be near.
+        QCOMPARE(TodaySummary::barColorName(fraction, false), QStringLiteral("gray"));
     }
 
     void figures_data()
@@ -55,7 +58,13 @@ private slots:
         QTEST(TodaySummary::usedText(used), "text");
     }
 
-    void limitReadsOfTheLimit() { QCOMPARE(TodaySummary::limitText(120), QStringLiteral("of 2h 0m")); }
+    void limitReadsOfTheLimit()
+    {
+        QCOMPARE(TodaySummary::limitText(120), QStringLiteral("of 2h 0m"));
+        QCOMPARE(TodaySummary::limitText(120, false), QStringLiteral("No limit"));
+        QCOMPARE(TodaySummary::spokenText(63.5, 180, 63.5 / 180, true), QStringLiteral("1h 3m used of 3h 0m today, 35%"));
+        QCOMPARE(TodaySummary::spokenText(63.5, 180, 63.5 / 180, false), QStringLiteral("1h 3m used today, no limit"));
+    }
 };
 
 class TimeOfDayTest : public QObject
@@ -147,6 +156,78 @@ private slots:
     {
         QCOMPARE(PolicyRows::windowTime(std::nullopt, QStringLiteral("21:00")), QStringLiteral("21:00"));
         QCOMPARE(PolicyRows::windowTime(QStringLiteral("22:30"), QStringLiteral("21:00")), QStringLiteral("22:30"));
+    }
+};
+
+// The one rule for the limit of a day, which the per-day rows share.
+class DayLimitTest : public QObject
+{
+    Q_OBJECT
+
+    static std::optional<qint64> given(qint64 minutes) { return minutes < 0 ? std::nullopt : std::optional(minutes); }
+
+private slots:
+    void everyDay_data()
+    {
+        QTest::addColumn<qint64>("weekend");           // -1: none
+        QTest::addColumn<QList<qint64>>("overrides");  // Monday first, -1: none
+        QTest::addColumn<QList<qint64>>("limits");
+        const QList<qint64> none{-1, -1, -1, -1, -1, -1, -1};
+
+        QTest::newRow("daily only") << -1LL << none << QList<qint64>{120, 120, 120, 120, 120, 120, 120};
+        QTest::newRow("weekend limit") << 180LL << none << QList<qint64>{120, 120, 120, 120, 120, 180, 180};
+        QTest::newRow("demo: weekend and a Wednesday")
+            << 180LL << QList<qint64>{-1, -1, 90, -1, -1, -1, -1} << QList<qint64>{120, 120, 90, 120, 120, 180, 180};
+        QTest::newRow("every day overridden") << 180LL << QList<qint64>{10, 20, 30, 40, 50, 60, 70}
+                                              << QList<qint64>{10, 20, 30, 40, 50, 60, 70};
+        QTest::newRow("weekend override beats the weekend limit")
+            << 180LL << QList<qint64>{-1, -1, -1, -1, -1, 45, -1} << QList<qint64>{120, 120, 120, 120, 120, 45, 180};
+        QTest::newRow("weekend override without a weekend limit")
+            << -1LL << QList<qint64>{-1, -1, -1, -1, -1, -1, 30} << QList<qint64>{120, 120, 120, 120, 120, 120, 30};
+        QTest::newRow("zero is an override and a zero weekend a limit")
+            << 0LL << QList<qint64>{0, -1, -1, -1, -1, -1, -1} << QList<qint64>{0, 120, 120, 120, 120, 0, 0};
+    }
+
+    void everyDay()
+    {
+        QFETCH(qint64, weekend);
+        QFETCH(QList<qint64>, overrides);
+        QFETCH(QList<qint64>, limits);
+        const Policy policy{.screenTimeLimitMinutes = 120,
+                            .screenTimeWeekendLimitMinutes = given(weekend),
+                            .screenTimeMonMinutes = given(overrides[0]),
+                            .screenTimeTueMinutes = given(overrides[1]),
+                            .screenTimeWedMinutes = given(overrides[2]),
+                            .screenTimeThuMinutes = given(overrides[3]),
+                            .screenTimeFriMinutes = given(overrides[4]),
+                            .screenTimeSatMinutes = given(overrides[5]),
+                            .screenTimeSunMinutes = given(overrides[6])};
+        const auto rows = PolicyRows::dayRows(policy);
+        for (int day = 0; day < 7; ++day) {
+            QCOMPARE(DayLimit::minutesOn(policy, day), limits[day]);
+            QCOMPARE(rows[size_t(day)].minutes, limits[day]);
+        }
+        QCOMPARE(DayLimit::minutesOn(policy, -1), 120);
+        QCOMPARE(DayLimit::minutesOn(policy, 7), 120);
+    }
+
+    void daysOfDates_data()
+    {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<int>("day");  // -1: no day
+        QTest::newRow("Monday") << "2026-12-07" << 0;
+        QTest::newRow("Wednesday") << "2026-12-09" << 2;
+        QTest::newRow("Saturday") << "2026-12-12" << 5;
+        QTest::newRow("Sunday") << "2026-12-13" << 6;
+        QTest::newRow("no date") << "12/12/2026" << -1;
+        QTest::newRow("impossible date") << "2026-02-30" << -1;
+    }
+
+    void daysOfDates()
+    {
+        QFETCH(QString, date);
+        QFETCH(int, day);
+        QCOMPARE(DayLimit::dayOf(date).value_or(-1), day);
     }
 };
 
@@ -246,6 +327,10 @@ int main(int argc, char** argv)
     }
     {
         PolicyRowsTest test;
+        status |= QTest::qExec(&test, argc, argv);
+    }
+    {
+        DayLimitTest test;
         status |= QTest::qExec(&test, argc, argv);
     }
     {

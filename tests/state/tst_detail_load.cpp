@@ -3,6 +3,9 @@
 // derived usage figures, and destruction while the fetches are out.
 #include "tst_detail_support.h"
 
+#include "Clock.h"
+#include "TodaySummary.h"
+
 #include <QSignalSpy>
 
 class LoadTest : public QObject
@@ -227,9 +230,137 @@ private slots:
     }
 };
 
+// Today's figures follow the limit of the local calendar day.
+class TodayLimitTest : public QObject
+{
+    Q_OBJECT
+    DetailFixture f;
+
+    // The demo's policy: weekdays 2h, the weekend 3h, Wednesdays 1h 30m.
+    static json demoPolicy(bool enabled)
+    {
+        json policy = policyJson(120);
+        policy["screen_time_enabled"] = enabled;
+        policy["screen_time_weekend_limit_minutes"] = 180;
+        policy["screen_time_wed_minutes"] = 90;
+        return policy;
+    }
+
+    static void setLocalTime(QDate day, QTime time)
+    {
+        Clock::setSource([at = QDateTime(day, time).toMSecsSinceEpoch()] { return at; });
+    }
+
+private slots:
+    void init() { f.setUp(); }
+    void cleanup()
+    {
+        f.tearDown();
+        Clock::setSource({});
+    }
+
+    void todaysLimit_data()
+    {
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<qint64>("limitMinutes");
+        QTest::addColumn<double>("usagePercent");
+        QTest::addColumn<QString>("limitText");
+        QTest::addColumn<QString>("barColour");
+        // 126 minutes used today.
+        QTest::newRow("Saturday: the weekend limit") << QDate(2026, 12, 12) << true << 180LL << 0.7 << "of 3h 0m"
+                                                     << "green";
+        QTest::newRow("Sunday: the weekend limit") << QDate(2026, 12, 13) << true << 180LL << 0.7 << "of 3h 0m"
+                                                   << "green";
+        QTest::newRow("Wednesday: its override") << QDate(2026, 12, 9) << true << 90LL << 1.0 << "of 1h 30m" << "red";
+        QTest::newRow("Tuesday: the daily limit") << QDate(2026, 12, 8) << true << 120LL << 1.0 << "of 2h 0m" << "red";
+        QTest::newRow("limit off on a Saturday") << QDate(2026, 12, 12) << false << 180LL << 0.7 << "No limit"
+                                                 << "gray";
+    }
+
+    void todaysLimit()
+    {
+        QFETCH(QDate, day);
+        QFETCH(bool, enabled);
+        setLocalTime(day, QTime(0, 5));
+        f.scriptLoad(deviceJson(), demoPolicy(enabled), usageJson({126, 30}), json::array());
+        DeviceDetailViewModel vm(deviceId);
+        QVERIFY(f.load(vm));
+        QTEST(vm.limitMinutes(), "limitMinutes");
+        QTEST(vm.usagePercent(), "usagePercent");
+        QCOMPARE(vm.limitEnabled(), enabled);
+        QTEST(TodaySummary::limitText(vm.limitMinutes(), vm.limitEnabled()), "limitText");
+        QTEST(TodaySummary::barColorName(vm.usagePercent(), vm.limitEnabled()), "barColour");
+    }
+
+    void limitMovesOnAtMidnight()
+    {
+        setLocalTime(QDate(2026, 12, 8), QTime(23, 59));
+        f.scriptLoad(deviceJson(), demoPolicy(true), usageJson({72}), json::array());
+        DeviceDetailViewModel vm(deviceId);
+        QVERIFY(f.load(vm));
+        vm.followToday();
+        QCOMPARE(vm.usagePercent(), 0.6);
+        QSignalSpy limit(&vm, &DeviceDetailViewModel::limitMinutesChanged);
+        QSignalSpy percent(&vm, &DeviceDetailViewModel::usagePercentChanged);
+        vm.followToday();
+        QCOMPARE(limit.count(), 0);
+
+        setLocalTime(QDate(2026, 12, 9), QTime(0, 1));
+        vm.followToday();
+        QCOMPARE(limit.count(), 1);
+        QCOMPARE(percent.count(), 1);
+        QCOMPARE(vm.limitMinutes(), 90);
+        QCOMPARE(vm.usagePercent(), 0.8);
+    }
+};
+
+// The screen's own periodic reload: quiet about a lasting outage, never
+// emptying what is shown.
+class RefreshTest : public QObject
+{
+    Q_OBJECT
+    DetailFixture f;
+
+private slots:
+    void init() { f.setUp(); }
+    void cleanup() { f.tearDown(); }
+
+    void lastingFailureIsShownOnce()
+    {
+        f.scriptLoad(deviceJson("Mac"), policyJson(90), usageJson({30}), json::array());
+        DeviceDetailViewModel vm(deviceId);
+        QVERIFY(f.load(vm));
+        QSignalSpy raised(&vm, &DeviceDetailViewModel::errorRaised);
+        QSignalSpy cleared(&vm, &DeviceDetailViewModel::errorChanged);
+
+        f.route("GET", policyPath, failure(503, "Down for maintenance"));
+        for (int minute = 0; minute < 3; ++minute)
+            QVERIFY(runTask(vm.refresh()).finished);
+        QCOMPARE(raised.count(), 1);
+        QCOMPARE(cleared.count(), 1);  // set once, never cleared in between
+        QCOMPARE(vm.error(), std::optional<QString>(QStringLiteral("Down for maintenance")));
+        QCOMPARE(vm.policy()->screenTimeLimitMinutes, 90);
+        QCOMPARE(vm.device()->name, QStringLiteral("Mac"));
+        QCOMPARE(vm.usage().size(), size_t(1));
+
+        // Once a load succeeds again, the next outage is news.
+        f.scriptLoad(deviceJson("Mac"), policyJson(60), usageJson({30}), json::array());
+        QVERIFY(runTask(vm.refresh()).finished);
+        QCOMPARE(vm.policy()->screenTimeLimitMinutes, 60);
+        f.route("GET", policyPath, failure(503, "Down for maintenance"));
+        QVERIFY(runTask(vm.refresh()).finished);
+        QCOMPARE(raised.count(), 2);
+
+        // A load the parent asks for always reports.
+        QVERIFY(f.load(vm));
+        QCOMPARE(raised.count(), 3);
+    }
+};
+
 int main(int argc, char** argv)
 {
-    return runTests<LoadTest, UsageFiguresTest>(argc, argv);
+    return runTests<LoadTest, UsageFiguresTest, TodayLimitTest, RefreshTest>(argc, argv);
 }
 
 #include "tst_detail_load.moc"

@@ -247,6 +247,41 @@ private slots:
         QCOMPARE(changes.count(), 1);
     }
 
+    // The list screen's own reload every minute: no loading state to flicker,
+    // rows republished only when they changed, a lasting outage shown once.
+    void refreshIsQuietAndKeepsRows()
+    {
+        DevicesViewModel vm;
+        loadFirst(vm, {"a", "b"});
+        QSignalSpy loading(&vm, &DevicesViewModel::isLoadingChanged);
+        QSignalSpy published(&vm, &DevicesViewModel::devicesChanged);
+        QSignalSpy raised(&vm, &DevicesViewModel::errorRaised);
+
+        route("GET", listPath, answer(listJson({"a", "b"})));
+        QVERIFY(runTask(vm.refreshDevices()).succeeded());
+        QCOMPARE(published.count(), 0);
+
+        routes.clear();
+        route("GET", listPath, answer(json{{"detail", "Database is down"}}, 500));
+        for (int minute = 0; minute < 3; ++minute)
+            QVERIFY(runTask(vm.refreshDevices()).succeeded());
+        QCOMPARE(raised.count(), 1);
+        QCOMPARE(vm.error(), std::optional<QString>(QStringLiteral("Database is down")));
+        QCOMPARE(ids(vm), (QStringList{"a", "b"}));
+
+        routes.clear();
+        route("GET", listPath, answer(listJson({"a", "c"})));
+        QVERIFY(runTask(vm.refreshDevices()).succeeded());
+        QCOMPARE(ids(vm), (QStringList{"a", "c"}));
+        QCOMPARE(published.count(), 1);
+        QCOMPARE(loading.count(), 0);
+
+        routes.clear();
+        route("GET", listPath, answer(json{{"detail", "Database is down"}}, 500));
+        QVERIFY(runTask(vm.refreshDevices()).succeeded());
+        QCOMPARE(raised.count(), 2);
+    }
+
     void emptyAnswerEmptiesTheList()
     {
         DevicesViewModel vm;

@@ -2,6 +2,7 @@
 // unlock code and bonus lines.
 #include "Countdown.h"
 #include "UsageChartModel.h"
+#include "UsageEntry.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -121,8 +122,8 @@ private slots:
             QCOMPARE(column.value(QStringLiteral("dayLabel")).toString(), dates[i].right(2));
             QCOMPARE(column.value(QStringLiteral("barHeight")).toDouble(), heights[i]);
             QCOMPARE(column.value(QStringLiteral("tone")).toString(), tones[i]);
+            QCOMPARE(column.value(QStringLiteral("limitLineHeight")).toDouble(), 80.0);
         }
-        QCOMPARE(chart.limitLineHeight(), 80.0);
     }
 
     void limitChangesRescale()
@@ -140,6 +141,144 @@ private slots:
 
         chart.setLimitMinutes(240);
         QCOMPARE(changed.size(), 1);
+    }
+};
+
+namespace {
+
+// The demo's week: weekdays 2h, the weekend 3h, Wednesdays 1h 30m.
+QVariantMap demoPolicy(bool enabled = true)
+{
+    return {{QStringLiteral("screenTimeEnabled"), enabled},
+            {QStringLiteral("screenTimeLimitMinutes"), 120},
+            {QStringLiteral("screenTimeWeekendLimitMinutes"), 180},
+            {QStringLiteral("screenTimeWedMinutes"), 90}};
+}
+
+// Monday 7 to Sunday 13 December 2026, given Monday first; sent today first.
+QVariantList week(const QList<double>& mondayFirst)
+{
+    QVariantList usage;
+    for (qsizetype day = mondayFirst.size() - 1; day >= 0; --day)
+        usage.append(entry(QStringLiteral("2026-12-%1").arg(7 + day, 2, 10, QLatin1Char('0')), mondayFirst[day]));
+    return usage;
+}
+
+}  // namespace
+
+class ChartDayLimitTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Each day is judged against its own limit, at the 0.8 and 1.0 bounds.
+    void toneAgainstTheDaysOwnLimit_data()
+    {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<double>("minutes");
+        QTest::addColumn<QString>("tone");
+        QTest::addColumn<QString>("spoken");
+
+        QTest::newRow("Saturday 0.8 of 3h") << "2026-12-12" << 144.0 << "blue"
+                                            << "Saturday, 2h 24m, within the 3h 0m limit";
+        QTest::newRow("Saturday above 0.8") << "2026-12-12" << 145.0 << "orange" << "";
+        QTest::newRow("Sunday 1.0 of 3h") << "2026-12-13" << 180.0 << "orange"
+                                          << "Sunday, 3h 0m, within the 3h 0m limit";
+        QTest::newRow("Sunday above 1.0") << "2026-12-13" << 181.0 << "red" << "Sunday, 3h 1m, over the 3h 0m limit";
+        QTest::newRow("Wednesday 0.8 of 1h 30m") << "2026-12-09" << 72.0 << "blue" << "";
+        QTest::newRow("Wednesday above 0.8") << "2026-12-09" << 73.0 << "orange" << "";
+        QTest::newRow("Wednesday 1.0") << "2026-12-09" << 90.0 << "orange" << "";
+        QTest::newRow("Wednesday above 1.0, under the daily 2h") << "2026-12-09" << 91.0 << "red"
+                                                                  << "Wednesday, 1h 31m, over the 1h 30m limit";
+        QTest::newRow("Tuesday 2h 11m of 2h") << "2026-12-08" << 131.0 << "red" << "";
+        QTest::newRow("Thursday 0.8 of 2h") << "2026-12-10" << 96.0 << "blue" << "";
+        QTest::newRow("no date: the daily limit") << "someday" << 121.0 << "red"
+                                                  << "someday, 2h 1m, over the 2h 0m limit";
+    }
+
+    void toneAgainstTheDaysOwnLimit()
+    {
+        QFETCH(QString, date);
+        QFETCH(double, minutes);
+        QFETCH(QString, spoken);
+        UsageChartModel chart;
+        chart.setPolicy(demoPolicy());
+        QVariantMap day = entry(date, minutes);
+        day.insert(QStringLiteral("formattedTime"), UsageEntry{.totalMinutes = minutes}.formattedTime());
+        chart.setUsage({day});
+        const QVariantMap column = chart.columns().first().toMap();
+        QTEST(column.value(QStringLiteral("tone")).toString(), "tone");
+        QVERIFY(column.value(QStringLiteral("showsLimit")).toBool());
+        if (!spoken.isEmpty())
+            QCOMPARE(column.value(QStringLiteral("accessibleText")).toString(), spoken);
+    }
+
+    // Lines sit at each day's own limit; the largest limit drawn (here the
+    // weekend's) bounds the scale, so no line leaves the plot.
+    void linesFollowEachDay_data()
+    {
+        QTest::addColumn<QList<double>>("minutes");  // Monday first
+        QTest::addColumn<QList<double>>("lines");
+        QTest::addColumn<QStringList>("tones");
+
+        QTest::newRow("busy week, Sunday sets the scale")
+            << QList<double>{60, 131, 80, 100, 119, 150, 240} << QList<double>{60, 60, 45, 60, 60, 90, 90}
+            << QStringList{"blue", "red", "orange", "orange", "orange", "orange", "red"};
+        QTest::newRow("quiet week, the weekend limit sets the scale")
+            << QList<double>{30, 30, 30, 30, 30, 30, 30} << QList<double>{80, 80, 60, 80, 80, 120, 120}
+            << QStringList{"blue", "blue", "blue", "blue", "blue", "blue", "blue"};
+    }
+
+    void linesFollowEachDay()
+    {
+        QFETCH(QList<double>, minutes);
+        QFETCH(QList<double>, lines);
+        QFETCH(QStringList, tones);
+        UsageChartModel chart;
+        chart.setPolicy(demoPolicy());
+        chart.setUsage(week(minutes));
+        const QVariantList columns = chart.columns();
+        QCOMPARE(columns.size(), 7);
+        for (int day = 0; day < 7; ++day) {
+            const QVariantMap column = columns[day].toMap();
+            QCOMPARE(column.value(QStringLiteral("limitLineHeight")).toDouble(), lines[day]);
+            QCOMPARE(column.value(QStringLiteral("tone")).toString(), tones[day]);
+        }
+    }
+
+    void caption_data()
+    {
+        QTest::addColumn<QVariant>("policy");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("lines");
+
+        QVariantMap daily = demoPolicy();
+        daily.remove(QStringLiteral("screenTimeWeekendLimitMinutes"));
+        daily.insert(QStringLiteral("screenTimeWedMinutes"), 120);
+        QTest::newRow("one limit every day") << QVariant(daily) << "Limit: 2h 0m" << true;
+        QTest::newRow("a range") << QVariant(demoPolicy()) << "Limit: 1h 30m–3h 0m" << true;
+        QTest::newRow("limit off") << QVariant(demoPolicy(false)) << "No limit" << false;
+        QTest::newRow("no policy yet") << QVariant() << "Limit: 2h 0m" << true;
+    }
+
+    void caption()
+    {
+        QFETCH(QVariant, policy);
+        QFETCH(bool, lines);
+        UsageChartModel chart;
+        chart.setPolicy(policy);
+        chart.setUsage(week({60, 131, 80, 100, 119, 150, 500}));
+        QTEST(chart.limitCaption(), "caption");
+        for (const QVariant& value : chart.columns()) {
+            const QVariantMap column = value.toMap();
+            QCOMPARE(column.value(QStringLiteral("showsLimit")).toBool(), lines);
+            if (!lines) {
+                QCOMPARE(column.value(QStringLiteral("tone")).toString(), QStringLiteral("blue"));
+                QVERIFY(!column.value(QStringLiteral("accessibleText")).toString().contains(QStringLiteral("limit")));
+            }
+        }
+        if (!lines)  // the busiest day fills the plot; nothing else counts
+            QCOMPARE(chart.columns().last().toMap().value(QStringLiteral("barHeight")).toDouble(), 120.0);
     }
 };
 
@@ -205,6 +344,10 @@ int main(int argc, char* argv[])
     }
     {
         ChartModelTest test;
+        status |= QTest::qExec(&test, argc, argv);
+    }
+    {
+        ChartDayLimitTest test;
         status |= QTest::qExec(&test, argc, argv);
     }
     {

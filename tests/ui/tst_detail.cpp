@@ -208,8 +208,8 @@ private slots:
         const auto seen = QDateTime::fromString(*detailVM()->device()->lastSeen, Qt::ISODateWithMs);
         QVERIFY(seen.isValid());
         Clock::setSource([at = seen.toMSecsSinceEpoch() + age * 1000] { return at; });
-        // What the screen's clock does every half minute.
-        page()->setProperty("clockTick", page()->property("clockTick").toInt() + 1);
+        // What the screen's clock does every quarter minute.
+        QVERIFY(QMetaObject::invokeMethod(page()->findChild<QObject*>(QStringLiteral("detailClock")), "tick"));
         QTEST(textOf("onlineText"), "state");
         const QColor dot = item("onlineDot")->property("color").value<QColor>();
         QCOMPARE(dot.alphaF() > 0.9, age < 180);

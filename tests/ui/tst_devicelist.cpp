@@ -4,6 +4,7 @@
 #include "AuthViewModel.h"
 #include "Clock.h"
 #include "DevicesViewModel.h"
+#include "LiveClock.h"
 #include "ScriptedServer.h"
 #include "ConsoleTest.h"
 
@@ -11,6 +12,8 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QTest>
+#include <algorithm>
+#include <memory>
 #include <nlohmann/json.hpp>
 
 using json = nlohmann::json;
@@ -224,12 +227,23 @@ private slots:
         QCOMPARE(part(row(quiet), "statusDot")->opacity(), 0.3);
         QVERIFY(part(row(online), "statusDot")->property("color").value<QColor>().green() > 150);
 
-        // Three and a bit minutes later the row moves on by itself, without a reload.
-        const qint64 later = QDateTime::currentMSecsSinceEpoch() + 200'000;
-        Clock::setSource([later] { return later; });
-        QObject* timer = item("devicesListView")->findChild<QObject*>(QStringLiteral("clockTimer"));
-        QVERIFY(timer);
-        QVERIFY(QMetaObject::invokeMethod(timer, "triggered"));
+        // The agent falls silent: at 170 s the row still reads "Online"; once
+        // 180 s have passed it turns by itself, on the list's next tick.
+        const auto found = std::find_if(vm()->devices().begin(), vm()->devices().end(),
+                                        [&online](const Device& device) { return device.id == online; });
+        QVERIFY(found != vm()->devices().end() && found->lastSeen);
+        const qint64 seen = QDateTime::fromString(*found->lastSeen, Qt::ISODateWithMs).toMSecsSinceEpoch();
+        const auto now = std::make_shared<qint64>(seen + 170'000);
+        Clock::setSource([now] { return *now; });
+        auto* clock = item("devicesListView")->findChild<LiveClock*>(QStringLiteral("listClock"));
+        QVERIFY(clock && clock->running());
+        QVERIFY(clock->interval() <= 15'000);
+        clock->tick();
+        QCOMPARE(rowText(online, "statusText"), QStringLiteral("Online"));
+
+        *now = seen + 195'000;
+        // Shortened so the test need not sit out a whole period; the period itself is checked above.
+        clock->setInterval(10);
         QTRY_COMPARE(rowText(online, "statusText"), QStringLiteral("3 min ago"));
         QCOMPARE(part(row(online), "statusDot")->opacity(), 0.3);
     }
@@ -300,6 +314,35 @@ private slots:
         const QString third = addDevice("Kim's Mac mini", "Kim");
         Ui::click(window, item("refreshButton"));
         QTRY_VERIFY(rowShown(third));
+    }
+
+    // The minute's reload while the window is in front shows what changed
+    // without moving the list under the parent's eyes.
+    void reloadKeepsTheScrollPosition()
+    {
+        QStringList ids;
+        for (int i = 0; i < 25; ++i)
+            ids << addDevice("Mac", "Kid");
+        QVERIFY(launchSignedIn());
+        QTRY_VERIFY(rowShown(ids.first()));
+        QQuickItem* list = item("deviceList");
+        QTRY_VERIFY(list->property("contentHeight").toDouble() > list->height() + 200);
+        list->setProperty("contentY", list->property("contentHeight").toDouble() - list->height());
+        const double scrolled = list->property("contentY").toDouble();
+        QVERIFY(scrolled > 200);
+
+        const auto renamed = service.authorizedPatch(token, QStringLiteral("/api/v1/devices/") + ids.last(),
+                                                   json{{"name", "Renamed Mac"}});
+        QCOMPARE(renamed.status, 200);
+        QObject* timer = item("devicesListView")->findChild<QObject*>(QStringLiteral("listReloadTimer"));
+        QVERIFY(timer);
+        QVERIFY(timer->property("running").toBool());
+        QCOMPARE(timer->property("interval").toInt(), 60'000);
+        // Shortened so the test need not sit out a minute; the period itself is checked above.
+        timer->setProperty("interval", 10);
+        QTRY_COMPARE(rowText(ids.last(), "deviceName"), QStringLiteral("Renamed Mac"));
+        timer->setProperty("running", false);
+        QCOMPARE(list->property("contentY").toDouble(), scrolled);
     }
 
     void menuShowsAccountAndSignsOut()
