@@ -18,6 +18,17 @@ bool readNumber(std::string_view text, int min, int max, int& out)
     return true;
 }
 
+bool readDays(std::string_view text, double& out)
+{
+    double value = 0;
+    const auto [rest, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    // Positive and at most ten years: beyond that the milliseconds no longer fit comfortably.
+    if (text.empty() || error != std::errc() || rest != text.data() + text.size() || !(value > 0) || value > 3650)
+        return false;
+    out = value;
+    return true;
+}
+
 } // namespace
 
 ParsedOptions parseOptions(int argc, const char* const* argv)
@@ -88,6 +99,9 @@ ParsedOptions parseOptions(int argc, const char* const* argv)
             int& target = name == "--delay-ms" ? options.delayMs : options.policyDelayMs;
             if (!value(text) || !readNumber(text, 0, 600'000, target))
                 return fail(std::string(name) + " needs a number of milliseconds from 0 to 600000");
+        } else if (name == "--session-days") {
+            if (!value(text) || !readDays(text, options.sessionDays))
+                return fail("--session-days needs a number of days above 0 and at most 3650, such as 30 or 0.5");
         } else {
             return fail("unknown option: " + std::string(argument));
         }
