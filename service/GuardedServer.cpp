@@ -87,12 +87,13 @@ int remainingMs(Clock::time_point deadline)
     return static_cast<int>(std::clamp<long long>(left, 0, 60'000));
 }
 
-std::string peerAddress(socket_t sock, int& port)
+// The numeric address and port of either end of a connection; empty when unknown.
+std::string endpoint(socket_t sock, bool peer, int& port)
 {
     sockaddr_storage address {};
     socklen_t length = sizeof address;
     port = 0;
-    if (getpeername(sock, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+    if ((peer ? getpeername : getsockname)(sock, reinterpret_cast<sockaddr*>(&address), &length) != 0)
         return {};
     char text[INET6_ADDRSTRLEN] = {};
     if (address.ss_family == AF_INET) {
@@ -225,26 +226,7 @@ public:
         ip = address_;
         port = port_;
     }
-    void get_local_ip_and_port(std::string& ip, int& port) const override
-    {
-        sockaddr_storage address {};
-        socklen_t length = sizeof address;
-        ip.clear();
-        port = 0;
-        if (getsockname(sock_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            return;
-        char text[INET6_ADDRSTRLEN] = {};
-        if (address.ss_family == AF_INET) {
-            const auto* v4 = reinterpret_cast<const sockaddr_in*>(&address);
-            inet_ntop(AF_INET, &v4->sin_addr, text, sizeof text);
-            port = ntohs(v4->sin_port);
-        } else if (address.ss_family == AF_INET6) {
-            const auto* v6 = reinterpret_cast<const sockaddr_in6*>(&address);
-            inet_ntop(AF_INET6, &v6->sin6_addr, text, sizeof text);
-            port = ntohs(v6->sin6_port);
-        }
-        ip = text;
-    }
+    void get_local_ip_and_port(std::string& ip, int& port) const override { ip = endpoint(sock_, false, port); }
     socket_t socket() const override { return sock_; }
 
 private:
@@ -331,7 +313,7 @@ bool GuardedServer::stopping() const
 bool GuardedServer::process_and_close_socket(socket_t sock)
 {
     int port = 0;
-    const std::string address = peerAddress(sock, port);
+    const std::string address = endpoint(sock, true, port);
     if (!admit(sock, address)) {
         static const std::string refusal = [] {
             const std::string body = R"({"detail":"Too many connections; try again shortly"})";
