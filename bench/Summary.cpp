@@ -38,7 +38,8 @@ int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
     const QStringList names{QStringLiteral("startup"), QStringLiteral("open_device"), QStringLiteral("edit_storm"),
-                            QStringLiteral("request_overhead"), QStringLiteral("scale")};
+                            QStringLiteral("request_overhead"), QStringLiteral("scale"),
+                            QStringLiteral("service_load")};
 
     Bench::Report live("live_interface", "6. A live interface: a 5 ms probe timer on the interface thread");
     for (const QString& name : names) {

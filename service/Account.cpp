@@ -9,6 +9,16 @@ Json toJson(const Account& account)
     };
 }
 
+std::string emailKey(std::string_view email)
+{
+    std::string key(email);
+    for (char& c : key) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return key;
+}
+
 Registration readRegistration(const Json& body)
 {
     Problems problems;

@@ -3,6 +3,7 @@
 #include "Validation.h"
 
 #include <string>
+#include <string_view>
 
 struct Account {
     std::string id;
@@ -11,6 +12,9 @@ struct Account {
 };
 
 Json toJson(const Account& account);
+
+// The e-mail as accounts are matched: ASCII letters in lower case, like SQLite's lower().
+std::string emailKey(std::string_view email);
 
 // POST /api/v1/auth/register: {"email", "password", "name"}; the name may be empty.
 struct Registration {

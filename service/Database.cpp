@@ -1,12 +1,36 @@
 #include "Database.h"
 
+#include "Moments.h"
+
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <type_traits>
 
 namespace {
 
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
+
+// Makes the database and whatever side files it has private before SQLite opens them:
+// a file that existed with wider rights keeps them otherwise, and SQLite gives new
+// -wal and -shm files the rights of the main file.
+const std::string& madePrivate(const std::string& path)
+{
+    if (path == ":memory:")
+        return path;
+    for (const char* suffix : { "", "-wal", "-shm", "-journal" }) {
+        const std::string file = path + suffix;
+        struct stat status {};
+        if (::stat(file.c_str(), &status) != 0)
+            continue;
+        if ((status.st_mode & 0777) != 0600 && ::chmod(file.c_str(), 0600) != 0)
+            throw SqliteError("cannot make " + file + " readable by this user only: " + std::strerror(errno));
+    }
+    return path;
+}
 
 constexpr const char* kDeviceColumns
     = "id, name, child_name, api_token, shared_secret, agent_version, last_seen, created_at, bonus_until";
@@ -79,8 +103,9 @@ std::string policyColumnDefinitions()
 
 } // namespace
 
-Database::Database(const std::string& path)
-    : db_(path)
+Database::Database(const std::string& path, int64_t sessionIdleMillis)
+    : sessionIdleMillis_(sessionIdleMillis)
+    , db_(madePrivate(path))
 {
     db_.execute("PRAGMA foreign_keys = ON");
     db_.execute("PRAGMA busy_timeout = 5000");
@@ -102,6 +127,7 @@ void Database::createSchema()
         return;
 
     SqliteTransaction transaction(db_);
+    if (found < 1) {
     db_.execute(R"(
 CREATE TABLE accounts (
     id TEXT PRIMARY KEY,
@@ -154,33 +180,56 @@ CREATE TABLE settings (
 )");
     db_.execute("CREATE TABLE policies (\n    device_id TEXT PRIMARY KEY REFERENCES devices(id) ON DELETE CASCADE"
                 + policyColumnDefinitions() + "\n)");
+    }
+    migrateToCaseFreeEmailAndIdleSessions();
     db_.execute("PRAGMA user_version = " + std::to_string(kSchemaVersion));
     transaction.commit();
+}
+
+void Database::migrateToCaseFreeEmailAndIdleSessions()
+{
+    // email_key is the address in lower case, unique, so no two accounts can differ in case
+    // alone even when two sign-ups race. Accounts made before that rule which differ from an
+    // older one only in case keep a key no typed address matches: they stay reachable by
+    // their exact spelling and lose nothing.
+    db_.execute(R"(
+ALTER TABLE accounts ADD COLUMN email_key TEXT;
+UPDATE accounts SET email_key = lower(email) || CASE
+    WHEN EXISTS (SELECT 1 FROM accounts older WHERE lower(older.email) = lower(accounts.email)
+                                                AND older.rowid < accounts.rowid)
+    THEN char(10) || id ELSE '' END;
+CREATE UNIQUE INDEX accounts_by_email_key ON accounts(email_key);
+ALTER TABLE sessions ADD COLUMN last_used INTEGER NOT NULL DEFAULT 0;
+)");
+    // Tokens issued before sessions expired start their idle time now, not at their creation:
+    // a parent using the console today stays signed in.
+    SqliteStatement touch(db_, "UPDATE sessions SET last_used = ?");
+    touch.bindInt(1, nowMillis());
+    touch.run();
 }
 
 bool Database::createAccount(const Account& account, const std::string& passwordHash, int64_t nowMillis)
 {
     std::lock_guard lock(mutex_);
-    SqliteStatement taken(db_, "SELECT 1 FROM accounts WHERE email = ?");
-    taken.bindText(1, account.email);
-    if (taken.step())
-        return false;
-    SqliteStatement insert(db_,
-                           "INSERT INTO accounts (id, email, name, password_hash, created_at) VALUES (?, ?, ?, ?, ?)");
+    // The unique keys decide, not an earlier look: another process on the same file may insert between the two.
+    SqliteStatement insert(db_, "INSERT INTO accounts (id, email, email_key, name, password_hash, created_at) "
+                                "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING");
     insert.bindText(1, account.id)
         .bindText(2, account.email)
-        .bindText(3, account.name)
-        .bindText(4, passwordHash)
-        .bindInt(5, nowMillis);
+        .bindText(3, emailKey(account.email))
+        .bindText(4, account.name)
+        .bindText(5, passwordHash)
+        .bindInt(6, nowMillis);
     insert.run();
-    return true;
+    return db_.changes() > 0;
 }
 
 std::optional<Database::StoredCredential> Database::findCredential(const std::string& email)
 {
     std::lock_guard lock(mutex_);
-    SqliteStatement select(db_, "SELECT id, email, name, password_hash FROM accounts WHERE email = ?");
-    select.bindText(1, email);
+    SqliteStatement select(db_, "SELECT id, email, name, password_hash FROM accounts WHERE email = ?1 OR email_key = ?2 "
+                                "ORDER BY email = ?1 DESC LIMIT 1");
+    select.bindText(1, email).bindText(2, emailKey(email));
     if (!select.step())
         return std::nullopt;
     return StoredCredential { { select.text(0), select.text(1), select.text(2) }, select.text(3) };
@@ -189,20 +238,42 @@ std::optional<Database::StoredCredential> Database::findCredential(const std::st
 void Database::addSession(const std::string& tokenHash, const std::string& accountId, int64_t nowMillis)
 {
     std::lock_guard lock(mutex_);
-    SqliteStatement insert(db_, "INSERT INTO sessions (token_hash, account_id, created_at) VALUES (?, ?, ?)");
-    insert.bindText(1, tokenHash).bindText(2, accountId).bindInt(3, nowMillis);
+    SqliteTransaction transaction(db_);
+    // Expired sessions are cleared here, where new ones come, so the table cannot only grow.
+    SqliteStatement expired(db_, "DELETE FROM sessions WHERE last_used < ?");
+    expired.bindInt(1, nowMillis - sessionIdleMillis_);
+    expired.run();
+    SqliteStatement insert(db_,
+                           "INSERT INTO sessions (token_hash, account_id, created_at, last_used) VALUES (?, ?, ?, ?)");
+    insert.bindText(1, tokenHash).bindText(2, accountId).bindInt(3, nowMillis).bindInt(4, nowMillis);
     insert.run();
+    transaction.commit();
 }
 
-std::optional<Account> Database::accountForSession(const std::string& tokenHash)
+std::optional<Account> Database::accountForSession(const std::string& tokenHash, int64_t nowMillis)
 {
     std::lock_guard lock(mutex_);
-    SqliteStatement select(db_, "SELECT a.id, a.email, a.name FROM sessions s JOIN accounts a ON a.id = s.account_id "
-                                "WHERE s.token_hash = ?");
+    SqliteStatement select(db_, "SELECT a.id, a.email, a.name, s.last_used FROM sessions s "
+                                "JOIN accounts a ON a.id = s.account_id WHERE s.token_hash = ?");
     select.bindText(1, tokenHash);
     if (!select.step())
         return std::nullopt;
-    return Account { select.text(0), select.text(1), select.text(2) };
+    Account account { select.text(0), select.text(1), select.text(2) };
+    const int64_t idle = nowMillis - select.integer(3);
+    if (idle > sessionIdleMillis_) {
+        SqliteStatement remove(db_, "DELETE FROM sessions WHERE token_hash = ?");
+        remove.bindText(1, tokenHash);
+        remove.run();
+        return std::nullopt;
+    }
+    // Writing on every request would make each read a write; a tenth of the idle time
+    // (a minute at most) is precise enough for when a token stops working.
+    if (idle > std::min<int64_t>(60'000, sessionIdleMillis_ / 10)) {
+        SqliteStatement touch(db_, "UPDATE sessions SET last_used = ? WHERE token_hash = ?");
+        touch.bindInt(1, nowMillis).bindText(2, tokenHash);
+        touch.run();
+    }
+    return account;
 }
 
 std::vector<Device> Database::listDevices(const std::string& accountId)

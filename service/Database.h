@@ -25,19 +25,23 @@ struct UsageDay {
 // is done by the caller, outside the lock.
 class Database {
 public:
-    // A file path, or ":memory:" for a database that lives as long as the process.
-    explicit Database(const std::string& path);
+    // A file path, or ":memory:" for a database that lives as long as the process. The file
+    // and its side files are made readable by this user only, whatever they were before.
+    // A sign-in token unused for `sessionIdleMillis` stops working.
+    Database(const std::string& path, int64_t sessionIdleMillis);
 
-    // False when the e-mail is taken.
+    // False when the e-mail is taken, in any mix of upper and lower case.
     bool createAccount(const Account& account, const std::string& passwordHash, int64_t nowMillis);
     struct StoredCredential {
         Account account;
         std::string passwordHash;
     };
+    // By the e-mail in any case; an exact match first, for accounts older than that rule.
     std::optional<StoredCredential> findCredential(const std::string& email);
     // Sign-in tokens are kept only as their SHA-256.
     void addSession(const std::string& tokenHash, const std::string& accountId, int64_t nowMillis);
-    std::optional<Account> accountForSession(const std::string& tokenHash);
+    // Nothing for an unknown or expired token; a known one counts as used now.
+    std::optional<Account> accountForSession(const std::string& tokenHash, int64_t nowMillis);
 
     std::vector<Device> listDevices(const std::string& accountId);
     // Stores the device with a default policy; `apiTokenHash` finds it again for the agent.
@@ -78,12 +82,14 @@ public:
 
 private:
     void createSchema();
+    void migrateToCaseFreeEmailAndIdleSessions();
     bool ownsDevice(const std::string& accountId, const std::string& deviceId);
     std::optional<Device> loadDevice(const std::string& accountId, const std::string& deviceId);
     std::optional<Policy> loadPolicy(const std::string& deviceId);
     void storePolicy(const std::string& deviceId, const Policy& policy, bool insert);
     std::optional<Activity> loadActivity(const std::string& deviceId, const std::string& activityId);
 
+    const int64_t sessionIdleMillis_;
     std::mutex mutex_;
     SqliteConnection db_;
 };

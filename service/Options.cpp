@@ -18,6 +18,17 @@ bool readNumber(std::string_view text, int min, int max, int& out)
     return true;
 }
 
+bool readDays(std::string_view text, double& out)
+{
+    double value = 0;
+    const auto [rest, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    // Positive and at most ten years: beyond that the milliseconds no longer fit comfortably.
+    if (text.empty() || error != std::errc() || rest != text.data() + text.size() || !(value > 0) || value > 3650)
+        return false;
+    out = value;
+    return true;
+}
+
 } // namespace
 
 ParsedOptions parseOptions(int argc, const char* const* argv)
@@ -88,6 +99,9 @@ ParsedOptions parseOptions(int argc, const char* const* argv)
             int& target = name == "--delay-ms" ? options.delayMs : options.policyDelayMs;
             if (!value(text) || !readNumber(text, 0, 600'000, target))
                 return fail(std::string(name) + " needs a number of milliseconds from 0 to 600000");
+        } else if (name == "--session-days") {
+            if (!value(text) || !readDays(text, options.sessionDays))
+                return fail("--session-days needs a number of days above 0 and at most 3650, such as 30 or 0.5");
         } else {
             return fail("unknown option: " + std::string(argument));
         }
@@ -106,10 +120,14 @@ that the console talks to, for tests, demos and trying the console out.
 
 Options:
   --host H               address to listen on (default 127.0.0.1)
-  --port N               port to listen on (default 8765; 0 picks a free port)
+  --port N               port to listen on (default 8765; 0 picks a free port);
+                         a port in use by another program is an error, and
+                         then no database file is made
   --db PATH              database file (default $XDG_DATA_HOME/lumaro-service/service.db,
                          else ~/.local/share/lumaro-service/service.db);
-                         :memory: keeps everything in memory until the service stops
+                         :memory: keeps everything in memory until the service stops.
+                         The file and its -wal and -shm files are made readable
+                         by this user only
   --cert FILE --key FILE serve HTTPS with this PEM certificate and private key
   --demo                 add a demo parent with two devices unless it exists already;
                          the sign-in is printed on start:
@@ -117,6 +135,8 @@ Options:
         + demoEmail + R"(
                            password  )" + demoPassword
         + R"(
+  --session-days D       a sign-in token unused for D days stops working
+                         (default 30; fractions such as 0.5 are allowed)
   --delay-ms N           hold back every answer N milliseconds
   --policy-delay-ms N    hold back answers to policy updates (PUT .../policy) a
                          further N milliseconds
@@ -124,8 +144,19 @@ Options:
   --help                 this text
 
 The first line on standard output is the base address, for example
-http://127.0.0.1:8765 (https with --cert). SIGINT or SIGTERM stops the service.
+http://127.0.0.1:8765 (https with --cert). SIGINT or SIGTERM stops the service
+within a second, after answers already under way are sent.
 Exit status: 0 after a clean stop, 1 when it cannot start, 2 for a bad command line.
+
+Limits: 10 failed sign-ins a minute per account and 30 per client address,
+then 429 until the minute is over; request bodies up to 1 MiB (413 beyond,
+answered before the body is read); a request must arrive within 10 seconds.
+
+Examples:
+  lumaro-service --demo                        try the console on the demo data
+  lumaro-service --port 0 --db :memory:        a throwaway service for a test
+  lumaro-service --port 9000 --db ~/lumaro.db  a lasting service on port 9000
+  lumaro-service --cert cert.pem --key key.pem --session-days 7
 )";
 }
 

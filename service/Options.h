@@ -12,6 +12,7 @@ struct Options {
     int delayMs = 0;
     int policyDelayMs = 0;
     bool quiet = false;
+    double sessionDays = 30; // a sign-in token unused this long stops working
 };
 
 struct ParsedOptions {

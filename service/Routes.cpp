@@ -17,15 +17,17 @@ constexpr int kUsageDaysMax = 90;
 // An answer other than 200 with {"detail": text}.
 class HttpError : public std::exception {
 public:
-    HttpError(int status, std::string detail)
+    HttpError(int status, std::string detail, int retryAfterSeconds = 0)
         : status(status)
         , detail(std::move(detail))
+        , retryAfterSeconds(retryAfterSeconds)
     {
     }
     const char* what() const noexcept override { return detail.c_str(); }
 
     int status;
     std::string detail;
+    int retryAfterSeconds; // 0: no Retry-After
 };
 
 HttpError notAuthenticated()
@@ -182,6 +184,9 @@ void Routes::install(httplib::Server& server)
         [](const httplib::Request&, httplib::Response& response) {
             if (!response.body.empty())
                 return httplib::Server::HandlerResponse::Unhandled;
+            // A refused body is left unread, so the connection ends with this answer.
+            if (response.status == 413)
+                response.set_header("Connection", "close");
             answer(response, response.status, { { "detail", statusText(response.status) } });
             return httplib::Server::HandlerResponse::Handled;
         }));
@@ -194,9 +199,6 @@ void Routes::install(httplib::Server& server)
             std::fprintf(stderr, "%s %s %d\n", request.method.c_str(), request.path.c_str(), response.status);
         });
     }
-    // The console keeps several connections open at once; the library's default of
-    // eight workers would leave requests waiting behind idle keep-alive connections.
-    server.new_task_queue = [] { return new httplib::ThreadPool(64); };
     // An answer goes out as two writes, head and body. With Nagle's algorithm the body
     // waits for the client's delayed acknowledgement of the head: 40 ms on every answer.
     server.set_tcp_nodelay(true);
@@ -253,6 +255,8 @@ void Routes::dispatch(const httplib::Request& request, httplib::Response& respon
     } catch (const HttpError& error) {
         if (error.status == 401)
             response.set_header("WWW-Authenticate", "Bearer");
+        if (error.retryAfterSeconds > 0)
+            response.set_header("Retry-After", std::to_string(error.retryAfterSeconds));
         answer(response, error.status, { { "detail", error.detail } });
     } catch (const ValidationError& error) {
         answer(response, 422, { { "detail", error.detail() } });
@@ -278,7 +282,7 @@ Account Routes::requireAccount(const httplib::Request& request)
     const std::string token = bearerToken(request);
     if (token.empty())
         throw notAuthenticated();
-    auto account = db_.accountForSession(sha256Hex(token));
+    auto account = db_.accountForSession(sha256Hex(token), nowMillis());
     if (!account)
         throw HttpError(401, "Could not validate credentials");
     return std::move(*account);
@@ -304,10 +308,20 @@ Json Routes::registerAccount(const Call& call)
 Json Routes::login(const Call& call)
 {
     const Credentials credentials = readCredentials(parseObjectBody(call.request.body));
+    const SignInThrottle::Attempt attempt { emailKey(credentials.email), call.request.remote_addr,
+                                            SignInThrottle::Clock::now() };
+    if (const auto wait = signInThrottle_.begin(attempt); wait.count() > 0) {
+        const int seconds = static_cast<int>(std::chrono::ceil<std::chrono::seconds>(wait).count());
+        throw HttpError(429,
+                        "Too many failed sign-ins. Try again in " + std::to_string(seconds)
+                            + (seconds == 1 ? " second." : " seconds."),
+                        seconds);
+    }
     const auto stored = db_.findCredential(credentials.email);
     const bool valid = verifyPassword(credentials.password, stored ? stored->passwordHash : decoyPasswordHash());
     if (!stored || !valid)
         throw HttpError(401, "Incorrect email or password");
+    signInThrottle_.succeeded(attempt);
     return issueToken(stored->account);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Database.h"
+#include "SignInThrottle.h"
 
 #include <httplib.h>
 
@@ -59,5 +60,6 @@ private:
     Database& db_;
     const Timing timing_;
     const bool logRequests_;
+    SignInThrottle signInThrottle_;
     std::vector<Route> routes_;
 };

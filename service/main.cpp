@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "Demo.h"
+#include "GuardedServer.h"
 #include "Moments.h"
 #include "Options.h"
 #include "Routes.h"
@@ -13,9 +14,12 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -50,6 +54,12 @@ std::optional<std::string> databasePath(const Options& options)
     return path;
 }
 
+// Whole milliseconds, at least one, so a fraction of a day can be given for trying expiry out.
+int64_t sessionIdleMillis(const Options& options)
+{
+    return std::max<int64_t>(1, static_cast<int64_t>(options.sessionDays * 24 * 3600 * 1000));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -77,26 +87,68 @@ int main(int argc, char** argv)
 
     // The database holds device tokens and unlock secrets: readable by this user only.
     umask(077);
+
+    const bool tls = !options.certFile.empty();
+    std::unique_ptr<httplib::Server> server;
+    GuardedServer* guarded = nullptr;
+    if (tls) {
+        server = std::make_unique<httplib::SSLServer>(options.certFile.c_str(), options.keyFile.c_str());
+        // The console keeps several connections open at once; the library's default of
+        // eight workers would leave requests waiting behind idle keep-alive connections.
+        server->new_task_queue = [] { return new httplib::ThreadPool(64); };
+    } else {
+        auto plain = std::make_unique<GuardedServer>(GuardedServer::Limits {});
+        guarded = plain.get();
+        server = std::move(plain);
+    }
+    if (!server->is_valid()) {
+        std::fprintf(stderr, "lumaro-service: cannot load the certificate %s with the key %s\n",
+                     options.certFile.c_str(), options.keyFile.c_str());
+        return 1;
+    }
+
+    // The port is taken before any file is touched, so a start that cannot listen leaves nothing behind.
+    // The library listens with a backlog of five. A burst of new connections (parents signing
+    // in at once, each console opening several) overflows that, and the kernel then holds
+    // connections back for a second or drops them. Listening again on the bound socket
+    // raises the backlog.
+    socket_t listener = INVALID_SOCKET;
+    server->set_socket_options([&listener](socket_t fd) {
+        // SO_REUSEADDR alone: a restart may bind while old connections linger, but a second
+        // service must not. The library's default adds SO_REUSEPORT, with which a second
+        // service shares the port and silently takes half the connections.
+        const int yes = 1;
+        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        listener = fd;
+    });
+    errno = 0;
+    int port = options.port;
+    if (port == 0)
+        port = server->bind_to_any_port(options.host);
+    else if (!server->bind_to_port(options.host, port))
+        port = -1;
+    int listenError = port < 0 ? errno : 0;
+    if (port >= 0 && listener != INVALID_SOCKET && ::listen(listener, SOMAXCONN) != 0) {
+        listenError = errno;
+        port = -1;
+    }
+    if (port < 0) {
+        std::string reason = listenError ? std::string(": ") + std::strerror(listenError) : std::string();
+        if (listenError == EADDRINUSE)
+            reason += " (another program, perhaps another lumaro-service, is using it)";
+        std::fprintf(stderr, "lumaro-service: cannot listen on %s port %d%s\n", options.host.c_str(), options.port,
+                     reason.c_str());
+        return 1;
+    }
+
     const auto path = databasePath(options);
     if (!path)
         return 1;
     std::unique_ptr<Database> db;
     try {
-        db = std::make_unique<Database>(*path);
+        db = std::make_unique<Database>(*path, sessionIdleMillis(options));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "lumaro-service: %s\n", error.what());
-        return 1;
-    }
-
-    const bool tls = !options.certFile.empty();
-    std::unique_ptr<httplib::Server> server;
-    if (tls)
-        server = std::make_unique<httplib::SSLServer>(options.certFile.c_str(), options.keyFile.c_str());
-    else
-        server = std::make_unique<httplib::Server>();
-    if (!server->is_valid()) {
-        std::fprintf(stderr, "lumaro-service: cannot load the certificate %s with the key %s\n",
-                     options.certFile.c_str(), options.keyFile.c_str());
         return 1;
     }
 
@@ -104,27 +156,6 @@ int main(int argc, char** argv)
                   { std::chrono::milliseconds(options.delayMs), std::chrono::milliseconds(options.policyDelayMs) },
                   !options.quiet);
     routes.install(*server);
-
-    // The library listens with a backlog of five. A burst of new connections (parents signing
-    // in at once, each console opening several) overflows that, and the kernel then holds
-    // connections back for a second or drops them. Listening again on the bound socket
-    // raises the backlog.
-    socket_t listener = INVALID_SOCKET;
-    server->set_socket_options([&listener](socket_t fd) {
-        httplib::default_socket_options(fd);
-        listener = fd;
-    });
-    int port = options.port;
-    if (port == 0)
-        port = server->bind_to_any_port(options.host);
-    else if (!server->bind_to_port(options.host, port))
-        port = -1;
-    if (port >= 0 && listener != INVALID_SOCKET && ::listen(listener, SOMAXCONN) != 0)
-        port = -1;
-    if (port < 0) {
-        std::fprintf(stderr, "lumaro-service: cannot listen on %s port %d\n", options.host.c_str(), options.port);
-        return 1;
-    }
 
     std::optional<std::string> onlineDevice;
     if (options.demo) {
@@ -152,7 +183,10 @@ int main(int argc, char** argv)
         // stop() does nothing before listen_after_bind() has started, so a signal that
         // came early is repeated until the listener is really gone.
         while (listening) {
-            server->stop();
+            if (guarded)
+                guarded->stopServing();
+            else
+                server->stop();
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     });

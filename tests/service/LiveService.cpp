@@ -2,7 +2,11 @@
 
 #include <QDeadlineTimer>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 std::string Reply::detail() const
 {
@@ -63,6 +67,31 @@ int LiveService::stop(int signal)
         return -1;
     }
     return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+}
+
+int LiveService::port() const
+{
+    const size_t colon = baseUrl_.rfind(':');
+    return colon == std::string::npos ? 0 : std::atoi(baseUrl_.c_str() + colon + 1);
+}
+
+int LiveService::connectRaw(const char* fromAddress) const
+{
+    const int sock = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in local {};
+    local.sin_family = AF_INET;
+    sockaddr_in remote {};
+    remote.sin_family = AF_INET;
+    remote.sin_port = htons(static_cast<uint16_t>(port()));
+    remote.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (sock < 0 || inet_pton(AF_INET, fromAddress, &local.sin_addr) != 1
+        || ::bind(sock, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0
+        || ::connect(sock, reinterpret_cast<sockaddr*>(&remote), sizeof remote) != 0) {
+        if (sock >= 0)
+            ::close(sock);
+        return -1;
+    }
+    return sock;
 }
 
 Reply LiveService::sendRaw(const std::string& method, const std::string& path, const std::string& token,

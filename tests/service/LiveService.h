@@ -57,6 +57,10 @@ public:
     int stop(int signal = SIGTERM);
 
     std::string baseUrl() const { return baseUrl_; }
+    int port() const;
+    // A plain TCP connection to the service, from the given loopback address (any of
+    // 127.0.0.0/8) so tests can play several clients; -1 when it fails.
+    int connectRaw(const char* fromAddress = "127.0.0.1") const;
 
     Reply send(const std::string& method, const std::string& path, const std::string& token = {},
                const std::optional<json>& body = std::nullopt);

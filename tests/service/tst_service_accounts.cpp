@@ -7,7 +7,11 @@ class AccountsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QVERIFY2(service.start(), qPrintable(service.error())); }
+    void initTestCase()
+    {
+        QVERIFY2(service.start(), qPrintable(service.error()));
+        miaToken = service.signUp("Mia@Example.COM", "pw");
+    }
 
     void signUpGivesABearerTokenForTheAccount()
     {
@@ -73,6 +77,77 @@ private slots:
                                          { { "email", email.toStdString() }, { "password", password.toStdString() } });
         QCOMPARE(reply.status, 401);
         QCOMPARE(reply.detail(), std::string("Incorrect email or password"));
+    }
+
+    void anEmailMatchesInAnyCase_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("lower case") << "mia@example.com";
+        QTest::newRow("upper case") << "MIA@EXAMPLE.COM";
+        QTest::newRow("as registered") << "Mia@Example.COM";
+    }
+    void anEmailMatchesInAnyCase()
+    {
+        QFETCH(QString, typed);
+        const json id = service.get("/api/v1/auth/me", miaToken).value["id"];
+        QVERIFY(id.is_string());
+        const Reply login = service.post("/api/v1/auth/login", {}, { { "email", typed.toStdString() }, { "password", "pw" } });
+        QCOMPARE(login.status, 200);
+        const json me = service.get("/api/v1/auth/me", login.value["access_token"]).value;
+        QCOMPARE(me["id"], id);
+        QCOMPARE(me["email"], json("Mia@Example.COM"));
+        const Reply again = service.post("/api/v1/auth/register", {},
+                                         { { "email", typed.toStdString() }, { "password", "x" }, { "name", "" } });
+        QCOMPARE(again.status, 400);
+    }
+
+    // Failures count per account and per address; beyond the limit even the right password waits.
+    void repeatedFailedSignInsAreRefused_data()
+    {
+        QTest::addColumn<bool>("oneAccount");
+        QTest::addColumn<int>("allowed");
+        QTest::addColumn<int>("bystanderStatus");
+        QTest::newRow("one account") << true << 10 << 200;
+        QTest::newRow("many accounts from one address") << false << 30 << 429;
+    }
+    void repeatedFailedSignInsAreRefused()
+    {
+        QFETCH(bool, oneAccount);
+        QFETCH(int, allowed);
+        QFETCH(int, bystanderStatus);
+        LiveService guarded;
+        QVERIFY2(guarded.start(), qPrintable(guarded.error()));
+        auto email = [&](int attempt) { return oneAccount ? std::string("kim@example.com") : "kim" + std::to_string(attempt) + "@example.com"; };
+        for (int attempt = 0; attempt <= allowed; ++attempt)
+            guarded.signUp(email(attempt), "right");
+        guarded.signUp("bystander@example.com", "right");
+        for (int attempt = 0; attempt < allowed; ++attempt) {
+            const Reply reply = guarded.post("/api/v1/auth/login", {}, { { "email", email(attempt) }, { "password", "wrong" } });
+            QCOMPARE(reply.status, 401);
+        }
+        const Reply refused = guarded.post("/api/v1/auth/login", {}, { { "email", email(allowed) }, { "password", "right" } });
+        QCOMPARE(refused.status, 429);
+        QVERIFY2(refused.detail().starts_with("Too many failed sign-ins. Try again in "), refused.body.c_str());
+        const Reply bystander
+            = guarded.post("/api/v1/auth/login", {}, { { "email", "bystander@example.com" }, { "password", "right" } });
+        QCOMPARE(bystander.status, bystanderStatus);
+    }
+
+    void anUnusedTokenExpiresAndAUsedOneLivesOn()
+    {
+        // Two and a half seconds of idle time.
+        LiveService brief({ "--db", ":memory:", "--session-days", "0.00003" });
+        QVERIFY2(brief.start(), qPrintable(brief.error()));
+        const std::string used = brief.signUp("used@example.com");
+        const std::string unused = brief.signUp("unused@example.com");
+        for (int i = 0; i < 8; ++i) {
+            QCOMPARE(brief.get("/api/v1/auth/me", used).status, 200);
+            QTest::qWait(500);
+        }
+        const Reply expired = brief.get("/api/v1/auth/me", unused);
+        QCOMPARE(expired.status, 401);
+        QCOMPARE(expired.detail(), std::string("Could not validate credentials"));
+        QCOMPARE(brief.get("/api/v1/auth/me", used).status, 200);
     }
 
     void malformedSignUpsListTheirProblems_data()
@@ -143,6 +218,7 @@ private slots:
 
 private:
     LiveService service;
+    std::string miaToken;
 };
 
 QTEST_GUILESS_MAIN(AccountsTest)

@@ -2,6 +2,7 @@
 #include "LiveService.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -58,6 +59,8 @@ private slots:
         QTest::newRow("port out of range") << QStringList { "--port", "70000" };
         QTest::newRow("port not a number") << QStringList { "--port", "eighty" };
         QTest::newRow("negative delay") << QStringList { "--delay-ms", "-5" };
+        QTest::newRow("no session days") << QStringList { "--session-days", "0" };
+        QTest::newRow("session days not a number") << QStringList { "--session-days", "month" };
         QTest::newRow("certificate without key") << QStringList { "--cert", "cert.pem" };
         QTest::newRow("value for a switch") << QStringList { "--demo=yes" };
     }
@@ -75,23 +78,54 @@ private slots:
         const Run run = runService({ "--help" });
         QCOMPARE(run.exitCode, 0);
         for (const char* text : { "--host", "--port", "--db", "--cert", "--key", "--demo", "--delay-ms",
-                                  "--policy-delay-ms", "parent@example.com", "lumaro-demo" })
+                                  "--policy-delay-ms", "--session-days", "--quiet", "parent@example.com", "lumaro-demo" })
             QVERIFY2(run.out.contains(text), text);
     }
 
     void aStopSignalEndsItCleanly_data()
     {
         QTest::addColumn<int>("signal");
-        QTest::newRow("SIGTERM") << int(SIGTERM);
-        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::addColumn<bool>("idleConnection");
+        QTest::newRow("SIGTERM") << int(SIGTERM) << false;
+        QTest::newRow("SIGINT") << int(SIGINT) << false;
+        QTest::newRow("SIGTERM, a kept-alive connection idle") << int(SIGTERM) << true;
     }
     void aStopSignalEndsItCleanly()
     {
         QFETCH(int, signal);
+        QFETCH(bool, idleConnection);
         LiveService service;
         QVERIFY2(service.start(), qPrintable(service.error()));
         QCOMPARE(service.get("/api/v1/devices", {}).status, 401);
+        httplib::Client keptAlive(service.baseUrl());
+        keptAlive.set_keep_alive(true);
+        if (idleConnection) {
+            const auto reply = keptAlive.Get("/api/v1/devices");
+            QVERIFY(reply);
+            QCOMPARE(reply->status, 401);
+        }
+        QElapsedTimer timer;
+        timer.start();
         QCOMPARE(service.stop(signal), 0);
+        // A service manager waits for the stop; an idle client must not make it wait.
+        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString("stopping took %1 ms").arg(timer.elapsed())));
+    }
+
+    // The port is checked before the database is made, so a failed start leaves nothing behind.
+    void aTakenPortIsRefusedBeforeAnyFile()
+    {
+        LiveService first;
+        QVERIFY2(first.start(), qPrintable(first.error()));
+        QTemporaryDir folder;
+        const QString port = QString::number(first.port());
+        const Run second = runService({ "--port", port, "--db", folder.filePath("data/second.db"), "--demo" });
+        QCOMPARE(second.exitCode, 1);
+        QVERIFY(second.out.isEmpty());
+        QVERIFY2(second.err.startsWith("lumaro-service: cannot listen on 127.0.0.1 port " + port.toUtf8()
+                                       + ": Address already in use"),
+                 second.err.constData());
+        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(first.get("/api/v1/devices", {}).status, 401);
     }
 
     void theDemoIsReadyToSignInto()

@@ -100,6 +100,33 @@ private slots:
         QCOMPARE(service.get(devicePath(device), token).value["name"], json(name));
     }
 
+    // A body beyond the limit is refused on its stated length, before any of it is read.
+    void anOversizedBodyIsRefusedAtOnce_data()
+    {
+        QTest::addColumn<QByteArray>("length");
+        QTest::newRow("10^20 bytes") << QByteArray("100000000000000000000");
+        QTest::newRow("2 MiB, 1 KiB of it sent") << QByteArray("2097152");
+    }
+    void anOversizedBodyIsRefusedAtOnce()
+    {
+        QFETCH(QByteArray, length);
+        const int sock = service.connectRaw();
+        QVERIFY(sock >= 0);
+        const timeval patience { 2, 0 };
+        setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+        const QByteArray request = "POST /api/v1/devices HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer "
+            + QByteArray::fromStdString(token) + "\r\nContent-Type: application/json\r\nContent-Length: " + length
+            + "\r\n\r\n" + QByteArray(1024, '{');
+        QCOMPARE(::send(sock, request.constData(), size_t(request.size()), MSG_NOSIGNAL), ssize_t(request.size()));
+        QByteArray answer;
+        char chunk[4096];
+        for (ssize_t got; answer.size() < 64 * 1024 && (got = ::recv(sock, chunk, sizeof chunk, 0)) > 0;)
+            answer.append(chunk, got);
+        ::close(sock);
+        QVERIFY2(answer.startsWith("HTTP/1.1 413 "), answer.constData());
+        QVERIFY2(answer.endsWith(R"({"detail":"Request body too large"})"), answer.constData());
+    }
+
     // The console holds several keep-alive connections open; idle ones must not
     // keep every worker busy while another client waits.
     void idleConnectionsDoNotHoldUpOthers()

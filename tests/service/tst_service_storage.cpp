@@ -43,6 +43,27 @@ int rowsOf(const QString& database, const std::string& table, const std::string&
     return rows;
 }
 
+// Runs SQL on a database the service is not using; false with a warning when it fails.
+bool runSql(const QString& database, const char* sql)
+{
+    sqlite3* db = nullptr;
+    char* error = nullptr;
+    bool ok = sqlite3_open_v2(database.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
+        && sqlite3_exec(db, sql, nullptr, nullptr, &error) == SQLITE_OK;
+    if (!ok)
+        qWarning("%s: %s", sql, error ? error : sqlite3_errmsg(db));
+    sqlite3_free(error);
+    sqlite3_close(db);
+    return ok;
+}
+
+QFile::Permissions othersRights(const QString& file)
+{
+    return QFile::permissions(file)
+        & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
+           | QFile::ExeOther);
+}
+
 } // namespace
 
 class StorageTest : public QObject {
@@ -100,6 +121,54 @@ private slots:
         QCOMPARE(service.stop(), 0);
         for (const char* table : { "policies", "activities", "usage" })
             QVERIFY2(rowsOf(database, table, id) == 0, table);
+    }
+
+    // Files left readable by others, as an older version or a copy may have left them, are made private.
+    void theDatabaseFilesArePrivateWhateverExisted()
+    {
+        const QString shared = folder.filePath("shared.db");
+        for (const QString& file : { shared, shared + "-wal" }) {
+            QFile touch(file);
+            QVERIFY(touch.open(QIODevice::WriteOnly));
+            touch.close();
+            QVERIFY(touch.setPermissions(touch.permissions() | QFile::ReadGroup | QFile::ReadOther));
+        }
+        LiveService service({ "--db", shared });
+        QVERIFY2(service.start(), qPrintable(service.error()));
+        QVERIFY(!service.signUp("private@example.com").empty());
+        for (const QString& file : { shared, shared + "-wal", shared + "-shm" }) {
+            QVERIFY2(QFile::exists(file), qPrintable(file));
+            QVERIFY2(othersRights(file) == QFile::Permissions(), qPrintable(file));
+        }
+    }
+
+    // A database from before e-mails were matched in any case: two accounts that differ
+    // only in case both keep working by their exact spelling, and so do existing tokens.
+    void anOlderDatabaseIsTakenOverWithoutLoss()
+    {
+        const QString older = folder.filePath("older.db");
+        std::string token;
+        {
+            LiveService service({ "--db", older });
+            QVERIFY2(service.start(), qPrintable(service.error()));
+            token = service.signUp("Lee@Example.com", "first");
+            QVERIFY(!service.signUp("second@example.com", "second").empty());
+        }
+        // Back to how that version kept accounts and sessions, with the second account spelt like the first.
+        QVERIFY(runSql(older, "DROP INDEX accounts_by_email_key; ALTER TABLE accounts DROP COLUMN email_key;"
+                              "ALTER TABLE sessions DROP COLUMN last_used; PRAGMA user_version = 1;"
+                              "UPDATE accounts SET email = 'lee@example.com' WHERE email = 'second@example.com';"));
+
+        LiveService service({ "--db", older });
+        QVERIFY2(service.start(), qPrintable(service.error()));
+        QCOMPARE(service.get("/api/v1/auth/me", token).value["email"], json("Lee@Example.com"));
+        for (const auto& [email, password] : { std::pair { "Lee@Example.com", "first" }, { "lee@example.com", "second" } }) {
+            const Reply login = service.post("/api/v1/auth/login", {}, { { "email", email }, { "password", password } });
+            QCOMPARE(login.status, 200);
+            QCOMPARE(service.get("/api/v1/auth/me", login.value["access_token"]).value["email"], json(email));
+        }
+        QCOMPARE(service.post("/api/v1/auth/register", {}, { { "email", "LEE@example.com" }, { "password", "x" }, { "name", "" } }).status,
+                 400);
     }
 
     void theDefaultDatabaseIsInTheUsersDataFolder()
