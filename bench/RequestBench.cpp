@@ -38,11 +38,17 @@ QCoro::Task<double> throughClient()
     co_return ms;
 }
 
-QCoro::Task<double> throughBareNetwork(QNetworkAccessManager& network, QString url, QString token)
+QNetworkRequest bareRequest(const QString& url, const QString& token)
 {
     QNetworkRequest request{QUrl(url)};
     request.setRawHeader("Content-Type", "application/json");
     request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+    return request;
+}
+
+QCoro::Task<double> throughBareNetwork(QNetworkAccessManager& network, QString url, QString token)
+{
+    const QNetworkRequest request = bareRequest(url, token);
     const qint64 t0 = nowNs();
     qint64 bytes = 0;
     for (int i = 0; i < block; ++i) {
@@ -71,12 +77,9 @@ QCoro::Task<double> storeThenBareNetwork(QNetworkAccessManager& network, QString
 {
     const qint64 t0 = nowNs();
     for (int i = 0; i < block; ++i) {
-        const auto base = co_await KeychainHelper::get(QStringLiteral("server_url"));
+        co_await KeychainHelper::get(QStringLiteral("server_url"));
         const auto token = co_await KeychainHelper::get(QStringLiteral("auth_token"));
-        QNetworkRequest request{QUrl(url)};
-        request.setRawHeader("Content-Type", "application/json");
-        request.setRawHeader("Authorization", "Bearer " + token.value_or(QString()).toUtf8());
-        std::unique_ptr<QNetworkReply> reply(network.get(request));
+        std::unique_ptr<QNetworkReply> reply(network.get(bareRequest(url, token.value_or(QString()))));
         co_await reply.get();
         reply->readAll();
     }
