@@ -5,6 +5,8 @@
 // and the APIClient reads once more with the store in memory, which shows
 // what APIClient itself adds. The bare reads also run once more, each after
 // the same two store reads, since the two in turns cost more than apart.
+// After each round, an idle turn as long runs the same 5 ms probe with no
+// work: the baseline the round's probe gaps are judged against.
 #include "APIClient.h"
 #include "BenchCommon.h"
 #include "KeychainHelper.h"
@@ -114,23 +116,36 @@ int main(int argc, char* argv[])
         auto memory = std::make_shared<MemoryCredentialStore>();
         memory->put(QString::fromLatin1(KeychainHelper::service), QStringLiteral("server_url"), service.baseUrl().toUtf8());
         memory->put(QString::fromLatin1(KeychainHelper::service), QStringLiteral("auth_token"), token.toUtf8());
-        std::vector<double> api, bare, store, composed, overhead, gaps, apiInMemory, overheadInMemory;
+        std::vector<double> api, bare, store, composed, overhead, apiInMemory, overheadInMemory;
+        Bench::Liveness live;
         // Round 0 warms connections and the keyring; it is not counted.
         for (int round = 0; round <= runs; ++round) {
-            probe.takePhaseMaxMs();
+            probe.takePhase();
+            // Under callgrind, round 1 counts APIClient's reads with the real
+            // store and round 2 those with the store in memory.
+            Bench::profileStart();
+            Bench::profilePause();
             double b = 0, a = 0, s = 0, m = 0, c = 0;
             for (int done = 0; done < reads; done += block) {
                 b += QCoro::waitFor(throughBareNetwork(network, url, token));
+                if (round == 1)
+                    Bench::profileResume();
                 a += QCoro::waitFor(throughClient());
+                Bench::profilePause();
                 s += QCoro::waitFor(storeReads());
                 c += QCoro::waitFor(storeThenBareNetwork(network, url));
                 // The same reads with the store in memory: what APIClient itself
                 // adds, without subtracting the keyring's noisy round trips.
                 KeychainHelper::setStore(memory);
+                if (round == 2)
+                    Bench::profileResume();
                 m += QCoro::waitFor(throughClient());
+                Bench::profilePause();
                 KeychainHelper::setStore(nullptr);
             }
-            const double gap = probe.takePhaseMaxMs();
+            if (round == 1 || round == 2)
+                Bench::profileEnd(round == 1 ? "1,000 APIClient reads" : "1,000 APIClient reads, store in memory");
+            const std::vector<double> phase = probe.takePhase();
             if (round == 0)
                 continue;
             // Per read, in microseconds.
@@ -141,7 +156,7 @@ int main(int argc, char* argv[])
             overhead.push_back((a - b - s) / b * 100);
             apiInMemory.push_back(m * 1000 / reads);
             overheadInMemory.push_back((m - b) / b * 100);
-            gaps.push_back(gap);
+            live.turn(probe, phase);
         }
 
         auto med = [](const std::vector<double>& v) { return Bench::Stats::of(v).median; };
@@ -153,7 +168,6 @@ int main(int argc, char* argv[])
         report.metric("(APIClient - bare - store) / bare", "%", overhead);
         report.metric("APIClient, store in memory, per read", "us", apiInMemory);
         report.metric("(APIClient, store in memory - bare) / bare", "%", overheadInMemory);
-        report.metric("probe: longest gap per run", "ms", gaps);
         const double extra = (med(api) - med(bare) - med(store)) / med(bare);
         report.check("(APIClient - bare - store) / bare", med(api) - med(bare) - med(store), med(bare), extra, 0.20,
                      "<= 20 %");
@@ -165,8 +179,7 @@ int main(int argc, char* argv[])
                      (med(api) - med(composed)) / med(bare), 0.20, "(info) <= 20 %");
         report.check("(info) APIClient / bare, store reads included", med(api), med(bare), med(api) / med(bare), 1e9,
                      "(info)");
-        report.checkAtMost("probe longest gap", *std::max_element(gaps.begin(), gaps.end()), 50, "ms");
-        report.set("probe_max_gap_ms", *std::max_element(gaps.begin(), gaps.end()));
+        report.liveness("probe gap, 1,000 reads five ways", "ms", live.console, live.idle, 1.5);
         report.note("APIClient also decodes the two-device answer into records; the bare client only reads the bytes");
         report.finish();
     }
