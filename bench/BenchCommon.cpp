@@ -158,10 +158,11 @@ void Report::liveness(const std::string& name, const std::string& unit, const st
     m_json["liveness"].push_back({{"name", name}, {"unit", unit}, {"console", c.toJson()}, {"idle", i.toJson()}});
     m_spreadRows.push_back({name, unit, fixed(c.p50, 2), fixed(c.p99, 2), fixed(c.max, 1), std::to_string(c.n),
                             fixed(i.p50, 2), fixed(i.p99, 2), fixed(i.max, 1), std::to_string(i.n)});
-    const double ratio = i.p99 > 0 ? c.p99 / i.p99 : (c.p99 > 0 ? 1e9 : 0.0);
     char target[64];
     std::snprintf(target, sizeof target, "<= %.1fx idle p99", limitRatio);
-    check(name + ": p99 / idle p99", c.p99, i.p99, ratio, limitRatio, target);
+    // No samples on either side (too few runs) is no evidence of a live interface.
+    const double ratio = c.n && i.n && i.p99 > 0 ? c.p99 / i.p99 : 1e9;
+    check(name + ": p99 / idle p99", c.p99, i.p99, ratio, limitRatio, c.n && i.n ? target : "no samples");
 }
 
 void Report::note(const std::string& text)
