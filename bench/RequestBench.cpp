@@ -23,7 +23,12 @@ using Bench::nowNs;
 
 namespace {
 
-constexpr int reads = 1000;
+// Rounds of 1,000 reads; LUMARO_BENCH_READS (a multiple of the block) makes
+// them shorter, for a run under callgrind that only counts instructions.
+const int reads = [] {
+    const int n = qEnvironmentVariableIntValue("LUMARO_BENCH_READS");
+    return n >= 100 ? n / 100 * 100 : 1000;
+}();
 // Each way reads in blocks of this many, taking turns, so a drift of the
 // machine's speed during a round falls on every way alike.
 constexpr int block = 100;
@@ -144,7 +149,7 @@ int main(int argc, char* argv[])
                 KeychainHelper::setStore(nullptr);
             }
             if (round == 1 || round == 2)
-                Bench::profileEnd(round == 1 ? "1,000 APIClient reads" : "1,000 APIClient reads, store in memory");
+                Bench::profileEnd(round == 1 ? "APIClient reads" : "APIClient reads, store in memory");
             const std::vector<double> phase = probe.takePhase();
             if (round == 0)
                 continue;
@@ -180,6 +185,8 @@ int main(int argc, char* argv[])
         report.check("(info) APIClient / bare, store reads included", med(api), med(bare), med(api) / med(bare), 1e9,
                      "(info)");
         report.liveness("probe gap, 1,000 reads five ways", "ms", live.console, live.idle, 1.5);
+        if (reads != 1000)
+            report.note("rounds of " + std::to_string(reads) + " reads, not 1,000 (LUMARO_BENCH_READS)");
         report.note("APIClient also decodes the two-device answer into records; the bare client only reads the bytes");
         report.finish();
     }

@@ -53,6 +53,15 @@ std::string machineOf(const json& result)
            + load.substr(0, load.find(' '));
 }
 
+// The 1, 5 and 15 minute averages of a /proc/loadavg line.
+std::string loadTriple(const std::string& loadavg)
+{
+    size_t end = 0;
+    for (int field = 0; field < 3 && end != std::string::npos; ++field)
+        end = loadavg.find(' ', end + (field ? 1 : 0));
+    return loadavg.substr(0, end);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -142,7 +151,7 @@ int main(int argc, char* argv[])
     const json m = Bench::machine();
     const std::string here = "Machine: " + m["cpu"].get<std::string>() + ", " + std::to_string(m["nproc"].get<int>())
                              + " CPUs (`nproc`), " + std::to_string(m["ram_mib"].get<qint64>() / 1024) + " GiB RAM, Qt "
-                             + m["qt"].get<std::string>() + ", load average at the summary " + m["loadavg"].get<std::string>()
+                             + m["qt"].get<std::string>() + ", load average at the summary " + loadTriple(m["loadavg"].get<std::string>())
                              + ".\n";
     const std::string md = "## Targets\n\n" + here + "\n" + checksMd + "\n## A live interface against an idle baseline, in turns (ms)\n\n"
                            + here + "\n" + liveMd + "\n## Every figure with its spread\n\n" + here + "\n" + metricsMd
