@@ -4,7 +4,9 @@
 //   bench_ui scale   5. 1,000 devices and 500 activities against 10 and 5
 // Every scenario runs 6. the 5 ms probe on the interface thread throughout,
 // and after each of its runs an idle turn as long: the same probe with a bare
-// window shown and no work, the baseline its gaps are judged against.
+// window shown and no work, the baseline its gaps are judged against. The
+// console's window stays open and at rest meanwhile (closing and reopening it
+// would be work of its own), so its idle timers fall in both.
 #include "BenchCommon.h"
 #include "DeviceDetailViewModel.h"
 #include "DevicesViewModel.h"
