@@ -10,10 +10,17 @@
 #include <QSysInfo>
 #include <QThread>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <numeric>
 #include <sstream>
+#include <utility>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define LUMARO_HAVE_CALLGRIND 1
+#endif
 
 namespace Bench {
 
@@ -39,6 +46,27 @@ Stats Stats::of(std::vector<double> samples)
     s.median = n % 2 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2;
     s.min = samples.front();
     s.max = samples.back();
+    return s;
+}
+
+double percentile(std::vector<double> samples, double p)
+{
+    if (samples.empty())
+        return 0;
+    std::sort(samples.begin(), samples.end());
+    const size_t rank = size_t(std::ceil(p * double(samples.size())));
+    return samples[std::clamp<size_t>(rank, 1, samples.size()) - 1];
+}
+
+Spread Spread::of(std::vector<double> samples)
+{
+    Spread s;
+    s.n = samples.size();
+    if (samples.empty())
+        return s;
+    s.p50 = percentile(samples, 0.50);
+    s.p99 = percentile(samples, 0.99);
+    s.max = *std::max_element(samples.begin(), samples.end());
     return s;
 }
 
@@ -123,6 +151,20 @@ void Report::checkAtMost(const std::string& name, double value, double limit, co
     m_checkRows.push_back({name, fixed(value, 2), "-", fixed(ratio, 3), target, pass ? "PASS" : "MISS"});
 }
 
+void Report::liveness(const std::string& name, const std::string& unit, const std::vector<double>& console,
+                      const std::vector<double>& idle, double limitRatio)
+{
+    const Spread c = Spread::of(console), i = Spread::of(idle);
+    m_json["liveness"].push_back({{"name", name}, {"unit", unit}, {"console", c.toJson()}, {"idle", i.toJson()}});
+    m_spreadRows.push_back({name, unit, fixed(c.p50, 2), fixed(c.p99, 2), fixed(c.max, 1), std::to_string(c.n),
+                            fixed(i.p50, 2), fixed(i.p99, 2), fixed(i.max, 1), std::to_string(i.n)});
+    char target[64];
+    std::snprintf(target, sizeof target, "<= %.1fx idle p99", limitRatio);
+    // No samples on either side (too few runs) is no evidence of a live interface.
+    const double ratio = c.n && i.n && i.p99 > 0 ? c.p99 / i.p99 : 1e9;
+    check(name + ": p99 / idle p99", c.p99, i.p99, ratio, limitRatio, c.n && i.n ? target : "no samples");
+}
+
 void Report::note(const std::string& text)
 {
     m_notes.push_back(text);
@@ -131,9 +173,15 @@ void Report::note(const std::string& text)
 
 bool Report::finish()
 {
-    std::printf("\n== %s ==\n", m_title.c_str());
+    std::printf("\n== %s ==\n  machine: %s\n", m_title.c_str(), machineLine().c_str());
     printTable({"measure", "unit", "median", "min", "max", "runs"}, m_metricRows);
     std::printf("\n");
+    if (!m_spreadRows.empty()) {
+        printTable({"distribution (console | idle, in turns)", "unit", "p50", "p99", "max", "n", "idle p50", "idle p99",
+                    "idle max", "idle n"},
+                   m_spreadRows);
+        std::printf("\n");
+    }
     printTable({"target", "value", "baseline", "ratio", "target", "result"}, m_checkRows);
     for (const auto& n : m_notes)
         std::printf("  note: %s\n", n.c_str());
@@ -195,22 +243,32 @@ void Probe::resume()
     m_running = true;
 }
 
-double Probe::takePhaseMaxMs()
+std::vector<double> Probe::takePhase()
 {
     tick();
-    const double result = m_phaseMaxNs / 1e6;
-    m_phaseMaxNs = 0;
-    return result;
+    return std::exchange(m_phaseGaps, {});
 }
 
 void Probe::tick()
 {
     const qint64 now = nowNs();
-    if (m_running) {
-        m_maxGapNs = std::max(m_maxGapNs, now - m_last);
-        m_phaseMaxNs = std::max(m_phaseMaxNs, now - m_last);
-    }
+    if (m_running)
+        m_phaseGaps.push_back(msBetween(m_last, now));
     m_last = now;
+}
+
+std::vector<double> idleTurn(Probe& probe, double ms)
+{
+    probe.takePhase();
+    sleepMs(int(std::lround(ms)));
+    return probe.takePhase();
+}
+
+void Liveness::turn(Probe& probe, const std::vector<double>& phase)
+{
+    console.insert(console.end(), phase.begin(), phase.end());
+    const std::vector<double> quiet = idleTurn(probe, std::accumulate(phase.begin(), phase.end(), 0.0));
+    idle.insert(idle.end(), quiet.begin(), quiet.end());
 }
 
 // ---- Frames and waiting ----------------------------------------------------
@@ -360,6 +418,58 @@ qint64 peakRssKiB(const QString& pid)
             return line.mid(6).trimmed().split(' ').first().toLongLong();
     }
     return 0;
+}
+
+#ifdef LUMARO_HAVE_CALLGRIND
+namespace {
+bool collecting = false;
+void collect(bool on)
+{
+    if (collecting != on)
+        CALLGRIND_TOGGLE_COLLECT;
+    collecting = on;
+}
+}  // namespace
+#endif
+
+void profileStart()
+{
+#ifdef LUMARO_HAVE_CALLGRIND
+    CALLGRIND_ZERO_STATS;
+    collect(true);
+#endif
+}
+
+void profilePause()
+{
+#ifdef LUMARO_HAVE_CALLGRIND
+    collect(false);
+#endif
+}
+
+void profileResume()
+{
+#ifdef LUMARO_HAVE_CALLGRIND
+    collect(true);
+#endif
+}
+
+void profileEnd(const char* phase)
+{
+#ifdef LUMARO_HAVE_CALLGRIND
+    collect(false);
+    CALLGRIND_DUMP_STATS_AT(phase);
+#else
+    Q_UNUSED(phase);
+#endif
+}
+
+std::string machineLine()
+{
+    const nlohmann::json m = machine();
+    const std::string load = m["loadavg"].get<std::string>();
+    return m["cpu"].get<std::string>() + ", " + std::to_string(m["nproc"].get<int>()) + " CPUs, load "
+           + load.substr(0, load.find(' '));
 }
 
 nlohmann::json machine()

@@ -1,10 +1,13 @@
 // The console started exactly as app/main.cpp starts it, plus a report of the
-// first frame that shows what the benchmark waits for:
+// first frame that shows what the benchmark waits for, and the moments on the
+// way there (each store read, the window's load, the list's request):
 //   --expect sign-in     the sign-in screen
 //   --expect devices=N   the device list with N devices and its rows on show
 #include "DevicesViewModel.h"
 #include "FirstFrame.h"
+#include "KeychainHelper.h"
 #include "LumaroApp.h"
+#include "QtKeychainStore.h"
 
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -13,6 +16,52 @@
 #include <cstdlib>
 
 namespace {
+
+// The console's own store, with each read's start and end on the timeline.
+class TimedStore final : public CredentialStore
+{
+public:
+    QCoro::Task<ReadResult> read(QString service, QString account) override
+    {
+        const std::string name = "store read " + std::to_string(++m_reads) + " (" + account.toStdString() + ")";
+        mark(name + " starts");
+        ReadResult result = co_await m_inner.read(std::move(service), std::move(account));
+        mark(name + " ends");
+        co_return result;
+    }
+    QCoro::Task<int> write(QString service, QString account, QByteArray data) override
+    {
+        return m_inner.write(std::move(service), std::move(account), std::move(data));
+    }
+    QCoro::Task<int> remove(QString service, QString account) override
+    {
+        return m_inner.remove(std::move(service), std::move(account));
+    }
+
+private:
+    QtKeychainStore m_inner;
+    int m_reads = 0;
+};
+
+// Marks the list's request and answer once its model exists. Looked for as
+// often as the first-frame check looks, so the watching costs no more.
+void watchList(QQuickWindow* window)
+{
+    auto* poll = new QTimer(window);
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, window, [window, poll] {
+        QQuickItem* list = Bench::find(window, QStringLiteral("devicesListView"));
+        auto* vm = list ? list->property("vm").value<DevicesViewModel*>() : nullptr;
+        if (!vm)
+            return;
+        poll->deleteLater();
+        mark(vm->isLoading() ? "list model found, loading" : "list model found");
+        QObject::connect(vm, &DevicesViewModel::isLoadingChanged, window, [vm] {
+            mark(vm->isLoading() ? "list request starts" : "list answer shown in the model");
+        });
+    });
+    poll->start();
+}
 
 bool devicesShown(QQuickWindow* window, int expected)
 {
@@ -33,10 +82,14 @@ int main(int argc, char* argv[])
         if (QByteArray(argv[i]) == "--expect")
             expect = QString::fromLocal8Bit(argv[i + 1]);
 
+    mark("main");
     LumaroApp::prepare();
     QGuiApplication application(argc, argv);
+    KeychainHelper::setStore(std::make_shared<TimedStore>());
+    mark("application constructed");
     auto* app = new LumaroApp;
     QObject::connect(app, &LumaroApp::windowCreated, &application, [app, expect] {
+        mark("window loaded");
         QQuickWindow* window = app->window();
         if (!window) {
             QCoreApplication::exit(1);
@@ -48,6 +101,7 @@ int main(int argc, char* argv[])
             });
         } else if (expect.startsWith(QLatin1String("devices="))) {
             const int expected = expect.mid(8).toInt();
+            watchList(window);
             reportFirstReadyFrame(window, [window, expected] { return devicesShown(window, expected); });
         } else {
             std::fprintf(stderr, "unknown --expect %s\n", qPrintable(expect));

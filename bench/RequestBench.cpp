@@ -5,6 +5,8 @@
 // and the APIClient reads once more with the store in memory, which shows
 // what APIClient itself adds. The bare reads also run once more, each after
 // the same two store reads, since the two in turns cost more than apart.
+// After each round, an idle turn as long runs the same 5 ms probe with no
+// work: the baseline the round's probe gaps are judged against.
 #include "APIClient.h"
 #include "BenchCommon.h"
 #include "KeychainHelper.h"
@@ -21,7 +23,12 @@ using Bench::nowNs;
 
 namespace {
 
-constexpr int reads = 1000;
+// Rounds of 1,000 reads; LUMARO_BENCH_READS (a multiple of the block) makes
+// them shorter, for a run under callgrind that only counts instructions.
+const int reads = [] {
+    const int n = qEnvironmentVariableIntValue("LUMARO_BENCH_READS");
+    return n >= 100 ? n / 100 * 100 : 1000;
+}();
 // Each way reads in blocks of this many, taking turns, so a drift of the
 // machine's speed during a round falls on every way alike.
 constexpr int block = 100;
@@ -38,11 +45,17 @@ QCoro::Task<double> throughClient()
     co_return ms;
 }
 
-QCoro::Task<double> throughBareNetwork(QNetworkAccessManager& network, QString url, QString token)
+QNetworkRequest bareRequest(const QString& url, const QString& token)
 {
     QNetworkRequest request{QUrl(url)};
     request.setRawHeader("Content-Type", "application/json");
     request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+    return request;
+}
+
+QCoro::Task<double> throughBareNetwork(QNetworkAccessManager& network, QString url, QString token)
+{
+    const QNetworkRequest request = bareRequest(url, token);
     const qint64 t0 = nowNs();
     qint64 bytes = 0;
     for (int i = 0; i < block; ++i) {
@@ -71,12 +84,9 @@ QCoro::Task<double> storeThenBareNetwork(QNetworkAccessManager& network, QString
 {
     const qint64 t0 = nowNs();
     for (int i = 0; i < block; ++i) {
-        const auto base = co_await KeychainHelper::get(QStringLiteral("server_url"));
+        co_await KeychainHelper::get(QStringLiteral("server_url"));
         const auto token = co_await KeychainHelper::get(QStringLiteral("auth_token"));
-        QNetworkRequest request{QUrl(url)};
-        request.setRawHeader("Content-Type", "application/json");
-        request.setRawHeader("Authorization", "Bearer " + token.value_or(QString()).toUtf8());
-        std::unique_ptr<QNetworkReply> reply(network.get(request));
+        std::unique_ptr<QNetworkReply> reply(network.get(bareRequest(url, token.value_or(QString()))));
         co_await reply.get();
         reply->readAll();
     }
@@ -111,23 +121,36 @@ int main(int argc, char* argv[])
         auto memory = std::make_shared<MemoryCredentialStore>();
         memory->put(QString::fromLatin1(KeychainHelper::service), QStringLiteral("server_url"), service.baseUrl().toUtf8());
         memory->put(QString::fromLatin1(KeychainHelper::service), QStringLiteral("auth_token"), token.toUtf8());
-        std::vector<double> api, bare, store, composed, overhead, gaps, apiInMemory, overheadInMemory;
+        std::vector<double> api, bare, store, composed, overhead, apiInMemory, overheadInMemory;
+        Bench::Liveness live;
         // Round 0 warms connections and the keyring; it is not counted.
         for (int round = 0; round <= runs; ++round) {
-            probe.takePhaseMaxMs();
+            probe.takePhase();
+            // Under callgrind, round 1 counts APIClient's reads with the real
+            // store and round 2 those with the store in memory.
+            Bench::profileStart();
+            Bench::profilePause();
             double b = 0, a = 0, s = 0, m = 0, c = 0;
             for (int done = 0; done < reads; done += block) {
                 b += QCoro::waitFor(throughBareNetwork(network, url, token));
+                if (round == 1)
+                    Bench::profileResume();
                 a += QCoro::waitFor(throughClient());
+                Bench::profilePause();
                 s += QCoro::waitFor(storeReads());
                 c += QCoro::waitFor(storeThenBareNetwork(network, url));
                 // The same reads with the store in memory: what APIClient itself
                 // adds, without subtracting the keyring's noisy round trips.
                 KeychainHelper::setStore(memory);
+                if (round == 2)
+                    Bench::profileResume();
                 m += QCoro::waitFor(throughClient());
+                Bench::profilePause();
                 KeychainHelper::setStore(nullptr);
             }
-            const double gap = probe.takePhaseMaxMs();
+            if (round == 1 || round == 2)
+                Bench::profileEnd(round == 1 ? "APIClient reads" : "APIClient reads, store in memory");
+            const std::vector<double> phase = probe.takePhase();
             if (round == 0)
                 continue;
             // Per read, in microseconds.
@@ -138,7 +161,7 @@ int main(int argc, char* argv[])
             overhead.push_back((a - b - s) / b * 100);
             apiInMemory.push_back(m * 1000 / reads);
             overheadInMemory.push_back((m - b) / b * 100);
-            gaps.push_back(gap);
+            live.turn(probe, phase);
         }
 
         auto med = [](const std::vector<double>& v) { return Bench::Stats::of(v).median; };
@@ -150,7 +173,6 @@ int main(int argc, char* argv[])
         report.metric("(APIClient - bare - store) / bare", "%", overhead);
         report.metric("APIClient, store in memory, per read", "us", apiInMemory);
         report.metric("(APIClient, store in memory - bare) / bare", "%", overheadInMemory);
-        report.metric("probe: longest gap per run", "ms", gaps);
         const double extra = (med(api) - med(bare) - med(store)) / med(bare);
         report.check("(APIClient - bare - store) / bare", med(api) - med(bare) - med(store), med(bare), extra, 0.20,
                      "<= 20 %");
@@ -162,8 +184,9 @@ int main(int argc, char* argv[])
                      (med(api) - med(composed)) / med(bare), 0.20, "(info) <= 20 %");
         report.check("(info) APIClient / bare, store reads included", med(api), med(bare), med(api) / med(bare), 1e9,
                      "(info)");
-        report.checkAtMost("probe longest gap", *std::max_element(gaps.begin(), gaps.end()), 50, "ms");
-        report.set("probe_max_gap_ms", *std::max_element(gaps.begin(), gaps.end()));
+        report.liveness("probe gap, 1,000 reads five ways", "ms", live.console, live.idle, 1.5);
+        if (reads != 1000)
+            report.note("rounds of " + std::to_string(reads) + " reads, not 1,000 (LUMARO_BENCH_READS)");
         report.note("APIClient also decodes the two-device answer into records; the bare client only reads the bytes");
         report.finish();
     }

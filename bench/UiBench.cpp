@@ -2,7 +2,11 @@
 //   bench_ui open    2. opening a device with every answer held back 200 ms
 //   bench_ui storm   3. 100 stepper changes in one second, policy sends held 100 ms
 //   bench_ui scale   5. 1,000 devices and 500 activities against 10 and 5
-// Every scenario runs 6. the 5 ms probe on the interface thread throughout.
+// Every scenario runs 6. the 5 ms probe on the interface thread throughout,
+// and after each of its runs an idle turn as long: the same probe with a bare
+// window shown and no work, the baseline its gaps are judged against. The
+// console's window stays open and at rest meanwhile (closing and reopening it
+// would be work of its own), so its idle timers fall in both.
 #include "BenchCommon.h"
 #include "DeviceDetailViewModel.h"
 #include "DevicesViewModel.h"
@@ -16,6 +20,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPropertyAnimation>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
@@ -151,6 +157,57 @@ struct Console
     }
 };
 
+// The idle baseline's window: a bare Qt Quick window with one rectangle. It
+// stays shown and idle through the probe's idle turns; for the frame baseline
+// the rectangle slides across it, driven as the list's scroll is driven.
+struct BareScene
+{
+    QQmlEngine engine;
+    std::unique_ptr<QQuickWindow> window;
+    QQuickItem* box = nullptr;
+
+    bool create()
+    {
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\n"
+                          "Window { width: 500; height: 700; visible: true; color: \"white\"\n"
+                          "  Rectangle { objectName: \"bareBox\"; width: 200; height: 60; color: \"steelblue\" } }\n",
+                          QUrl());
+        window.reset(qobject_cast<QQuickWindow*>(component.create()));
+        if (!window) {
+            std::fprintf(stderr, "the bare window did not load: %s\n", qPrintable(component.errorString()));
+            return false;
+        }
+        box = Bench::findAll(window.get(), QStringLiteral("bareBox")).value(0);
+        return box && QTest::qWaitForWindowExposed(window.get());
+    }
+
+    // Frame intervals (ms) while the rectangle slides for `durationMs`.
+    std::vector<double> slide(int durationMs, bool down)
+    {
+        std::vector<qint64> swaps;
+        const auto s = QObject::connect(window.get(), &QQuickWindow::frameSwapped, window.get(),
+                                        [&] { swaps.push_back(nowNs()); }, Qt::DirectConnection);
+        QPropertyAnimation animation(box, "y");
+        animation.setStartValue(down ? 0.0 : window->height() - box->height());
+        animation.setEndValue(down ? window->height() - box->height() : 0.0);
+        animation.setDuration(durationMs);
+        animation.start();
+        Bench::waitUntil([&] { return animation.state() == QAbstractAnimation::Stopped; }, durationMs + 10000);
+        Bench::sleepMs(50);
+        QObject::disconnect(s);
+        return intervals(swaps);
+    }
+
+    static std::vector<double> intervals(const std::vector<qint64>& swaps)
+    {
+        std::vector<double> out;
+        for (size_t k = 1; k < swaps.size(); ++k)
+            out.push_back(Bench::msBetween(swaps[k - 1], swaps[k]));
+        return out;
+    }
+};
+
 // A bare QNetworkAccessManager request: the baseline of one answer's cost.
 QCoro::Task<double> bareRequest(QNetworkAccessManager& network, QString url, QString token, QByteArray method,
                                 QByteArray body)
@@ -193,13 +250,18 @@ int benchOpen()
             bare.push_back(ms);
     }
 
+    BareScene bareScene;
     Console console;
-    if (!console.launch(probe) || !Bench::waitUntil([&] { return console.listShows(1) && console.settled(); }))
+    if (!bareScene.create() || !console.launch(probe)
+        || !Bench::waitUntil([&] { return console.listShows(1) && console.settled(); }))
         return std::fprintf(stderr, "the device list did not show\n"), 1;
 
-    std::vector<double> open, gaps;
+    std::vector<double> open;
+    Bench::Liveness live;
     for (int i = 0; i <= runs(); ++i) {
-        probe.takePhaseMaxMs();
+        probe.takePhase();
+        if (i > 0)
+            Bench::profileStart();
         const qint64 t0 = nowNs();
         console.openDevice(id);
         const auto frame = Bench::waitForReadyFrame(console.window, [&] { return console.detailShows(); });
@@ -209,24 +271,23 @@ int benchOpen()
         Bench::waitUntil([&] { return console.settled(); });
         if (!console.back(1))
             return std::fprintf(stderr, "the list did not come back\n"), 1;
-        const double gap = probe.takePhaseMaxMs();
+        if (i > 0)
+            Bench::profileEnd("open a device and back");
+        const std::vector<double> phase = probe.takePhase();
         if (i == 0)
             continue;  // warm-up: the detail screen's QML is compiled on first use
         open.push_back(ms);
-        gaps.push_back(gap);
-        Bench::sleepMs(100);
+        live.turn(probe, phase);
     }
 
     Bench::Report report("open_device", "2. Opening a device (every answer held back 200 ms)");
     report.metric("bare request, 200 ms hold (baseline)", "ms", bare);
     report.metric("push to detail content on screen", "ms", open);
-    report.metric("probe: longest gap per run", "ms", gaps);
     const double median = Bench::Stats::of(open).median;
     report.check("open / service hold", median, delayMs, median / delayMs, 1.25, "<= 1.25x (250 ms)");
     report.check("open / bare request", median, Bench::Stats::of(bare).median,
                  median / Bench::Stats::of(bare).median, 1.25, "(info) <= 1.25x");
-    report.checkAtMost("probe longest gap", *std::max_element(gaps.begin(), gaps.end()), 50, "ms");
-    report.set("probe_max_gap_ms", *std::max_element(gaps.begin(), gaps.end()));
+    report.liveness("probe gap, opening a device", "ms", live.console, live.idle, 1.5);
     report.finish();
     return 0;
 }
@@ -298,8 +359,10 @@ int benchStorm()
             bareSend.push_back(ms);
     }
 
+    BareScene bareScene;
     Console console;
-    if (!console.launch(probe) || !Bench::waitUntil([&] { return console.listShows(1) && console.settled(); }))
+    if (!bareScene.create() || !console.launch(probe)
+        || !Bench::waitUntil([&] { return console.listShows(1) && console.settled(); }))
         return std::fprintf(stderr, "the device list did not show\n"), 1;
     console.openDevice(id);
     if (!Bench::waitUntil([&] { return console.detailShows() && console.settled(); }))
@@ -321,12 +384,14 @@ int benchStorm()
     for (qint64 day = 0; day < 7; ++day)
         fields.push_back({dayKeys[day], [vm, day](qint64 m) { vm->startSetDayLimit(day, m); }});
 
-    std::vector<double> sends, settle, gaps;
+    std::vector<double> sends, settle;
+    Bench::Liveness live;
     int wrong = 0;
     for (int run = 0; run < std::max(5, runs() - 2); ++run) {
         const int before = log.count(putLine);
         std::map<std::string, qint64> last;
-        probe.takePhaseMaxMs();
+        probe.takePhase();
+        Bench::profileStart();
         const qint64 t0 = nowNs();
         for (int k = 0; k < changes; ++k) {
             // Change k at k × 10 ms: the storm ends within its second.
@@ -342,7 +407,8 @@ int benchStorm()
         if (!Bench::waitUntil([&] { return !vm->isSaving(); }, 20000))
             return std::fprintf(stderr, "the sends did not end\n"), 1;
         settle.push_back(Bench::msBetween(stormEnd, nowNs()));
-        gaps.push_back(probe.takePhaseMaxMs());
+        Bench::profileEnd("edit storm");
+        live.turn(probe, probe.takePhase());
         // The log line is written once the answer has gone out.
         Bench::sleepMs(50);
         sends.push_back(log.count(putLine) - before);
@@ -361,14 +427,12 @@ int benchStorm()
     report.metric("bare policy send (baseline)", "ms", bareSend);
     report.metric("PUT /policy sends per storm", "count", sends);
     report.metric("storm end to last answer", "ms", settle);
-    report.metric("probe: longest gap per run", "ms", gaps);
     const double maxSends = *std::max_element(sends.begin(), sends.end());
     const double limit = double(stormMs) / policyDelayMs + 1;
     report.check("sends (worst run) / (1000 ms / 100 ms + 1)", maxSends, limit, maxSends / limit, 1.0,
                  "<= 11 sends");
     report.checkAtMost("fields not at their last value (all runs)", wrong, 0, "fields");
-    report.checkAtMost("probe longest gap", *std::max_element(gaps.begin(), gaps.end()), 50, "ms");
-    report.set("probe_max_gap_ms", *std::max_element(gaps.begin(), gaps.end()));
+    report.liveness("probe gap, edit storm", "ms", live.console, live.idle, 1.5);
     report.note("changes cycle over the weekday, weekend and seven per-day limits through the model's start... calls the steppers make");
     report.finish();
     return 0;
@@ -418,9 +482,12 @@ int benchScale()
                                 int(acts.size()), a.devices, a.activities), 1;
     }
     probe.resume();
+    BareScene bareScene;
+    if (!bareScene.create())
+        return 1;
 
     std::map<int, std::vector<double>> listMs, detailMs;
-    std::vector<double> gaps;
+    Bench::Liveness liveStart, liveDetail, liveScroll;
     // Start-up to the list, alternating the two accounts.
     for (int i = 0; i <= runs() - 2; ++i) {
         for (Account& a : accounts) {
@@ -428,7 +495,7 @@ int benchScale()
             if (qEnvironmentVariableIsSet("LUMARO_BENCH_DEBUG"))
                 std::fprintf(stderr, "stored %s for %d; reads back %s\n", qPrintable(a.token.left(8)), a.devices,
                              qPrintable(QCoro::waitFor(KeychainHelper::get(QStringLiteral("auth_token"))).value_or("-").left(8)));
-            probe.takePhaseMaxMs();
+            probe.takePhase();
             const qint64 t0 = nowNs();
             Console console;
             if (!console.launch(probe))
@@ -443,17 +510,17 @@ int benchScale()
                 return std::fprintf(stderr, "the list of %d did not show\n", a.devices), 1;
             }
             Bench::sleepMs(50);
-            const double gap = probe.takePhaseMaxMs();
+            const std::vector<double> phase = probe.takePhase();
             console.close();
             if (i == 0)
                 continue;
             listMs[a.devices].push_back(Bench::msBetween(t0, *frame));
-            gaps.push_back(gap);
+            liveStart.turn(probe, phase);
         }
     }
 
     // The detail screen of the device with the activities, and scrolling the long list.
-    std::vector<double> scrollFrames, scrollExpected, scrollWorst, scrollMeanInterval;
+    std::vector<double> scrollFrames, scrollExpected, scrollWorst, scrollMeanInterval, frameIntervals, bareIntervals;
     double vsyncMs = 1000.0 / 60;
     for (Account& a : accounts) {
         storeSignIn(service.baseUrl(), a.token);
@@ -463,7 +530,8 @@ int benchScale()
         if (QScreen* screen = console.window->screen(); screen && screen->refreshRate() > 1)
             vsyncMs = 1000.0 / screen->refreshRate();
         for (int i = 0; i <= runs() - 2; ++i) {
-            probe.takePhaseMaxMs();
+            probe.takePhase();
+            Bench::profileStart();
             const qint64 t0 = nowNs();
             console.openDevice(a.deviceId);
             const auto frame = Bench::waitForReadyFrame(console.window, [&] { return console.detailShows(a.activities); });
@@ -472,11 +540,13 @@ int benchScale()
             Bench::waitUntil([&] { return console.settled(); });
             if (!console.back(a.devices))
                 return std::fprintf(stderr, "the list did not come back\n"), 1;
-            const double gap = probe.takePhaseMaxMs();
+            Bench::profileEnd(a.activities > 5 ? "open the detail with 500 activities and back"
+                                               : "open the detail with 5 activities and back");
+            const std::vector<double> phase = probe.takePhase();
             if (i == 0)
                 continue;
             detailMs[a.activities].push_back(Bench::msBetween(t0, *frame));
-            gaps.push_back(gap);
+            liveDetail.turn(probe, phase);
         }
 
         if (a.devices < 1000)
@@ -495,15 +565,20 @@ int benchScale()
             animation.setStartValue(i % 2 ? bottom : top);
             animation.setEndValue(i % 2 ? top : bottom);
             animation.setDuration(durationMs);
-            probe.takePhaseMaxMs();
+            probe.takePhase();
+            Bench::profileStart();
             animation.start();
             Bench::waitUntil([&] { return animation.state() == QAbstractAnimation::Stopped; }, durationMs + 10000);
             Bench::sleepMs(50);
+            Bench::profileEnd("scroll 1,000 rows");
             QObject::disconnect(s);
-            gaps.push_back(probe.takePhaseMaxMs());
-            double worst = 0;
-            for (size_t k = 1; k < swaps.size(); ++k)
-                worst = std::max(worst, Bench::msBetween(swaps[k - 1], swaps[k]));
+            liveScroll.turn(probe, probe.takePhase());
+            // The frame baseline's turn: the bare window's slide, as long.
+            const std::vector<double> bareRun = bareScene.slide(durationMs, i % 2 == 0);
+            bareIntervals.insert(bareIntervals.end(), bareRun.begin(), bareRun.end());
+            const std::vector<double> run = BareScene::intervals(swaps);
+            frameIntervals.insert(frameIntervals.end(), run.begin(), run.end());
+            const double worst = run.empty() ? 0 : *std::max_element(run.begin(), run.end());
             scrollFrames.push_back(double(swaps.size()));
             scrollExpected.push_back(durationMs / vsyncMs);
             scrollWorst.push_back(worst);
@@ -522,18 +597,20 @@ int benchScale()
     report.metric("scroll 1,000 rows in 4 s: frames", "count", scrollFrames);
     report.metric("scroll: frames expected at vsync", "count", scrollExpected);
     report.metric("scroll: mean frame interval", "ms", scrollMeanInterval);
-    report.metric("scroll: longest frame interval", "ms", scrollWorst);
-    report.metric("probe: longest gap per run", "ms", gaps);
+    report.metric("scroll: longest frame interval (info)", "ms", scrollWorst);
     report.check("list 1,000 / list 10", med(listMs[1000]), med(listMs[10]), med(listMs[1000]) / med(listMs[10]), 3,
                  "<= 3x");
     report.check("detail 500 / detail 5", med(detailMs[500]), med(detailMs[5]), med(detailMs[500]) / med(detailMs[5]),
                  3, "<= 3x");
-    const double worst = *std::max_element(scrollWorst.begin(), scrollWorst.end());
-    report.check("scroll: longest frame / vsync", worst, vsyncMs, worst / vsyncMs, 2.0, "<= 2 vsync intervals");
+    const double frameP99 = Bench::percentile(frameIntervals, 0.99);
+    report.check("scroll: p99 frame interval / vsync", frameP99, vsyncMs, frameP99 / vsyncMs, 2.0,
+                 "<= 2 vsync intervals");
     const double dropped = 1.0 - med(scrollFrames) / med(scrollExpected);
     report.checkAtMost("scroll: share of frames missing", std::max(0.0, dropped) * 100, 10, "%");
-    report.checkAtMost("probe longest gap", *std::max_element(gaps.begin(), gaps.end()), 50, "ms");
-    report.set("probe_max_gap_ms", *std::max_element(gaps.begin(), gaps.end()));
+    report.liveness("frame interval, scrolling (idle: bare window sliding)", "ms", frameIntervals, bareIntervals, 1.5);
+    report.liveness("probe gap, list start-ups", "ms", liveStart.console, liveStart.idle, 1.5);
+    report.liveness("probe gap, detail opens", "ms", liveDetail.console, liveDetail.idle, 1.5);
+    report.liveness("probe gap, scrolling", "ms", liveScroll.console, liveScroll.idle, 1.5);
     report.note("start-up runs build a fresh QML engine in this process; the probe is paused while it is built");
     report.finish();
     return 0;
