@@ -1,5 +1,7 @@
 #include "DevicesViewModel.h"
 
+#include "OutcomeUnknown.h"
+
 #include <QPointer>
 #include <algorithm>
 
@@ -86,16 +88,19 @@ void DevicesViewModel::setError(std::optional<QString> value)
 QCoro::Task<void> DevicesViewModel::loadDevices()
 {
     QPointer<DevicesViewModel> self(this);
+    // Of overlapping loads only the one started last applies what it fetched,
+    // and the list counts as loading until it has.
+    const quint64 serial = ++m_newestLoad;
     setLoading(true);
     setError(std::nullopt);
     try {
         auto devices = co_await APIClient::shared().listDevices(m_scope);
-        if (!self)
+        if (!self || serial != m_newestLoad)
             co_return;
         setDevices(std::move(devices));
         setLoading(false);
     } catch (const std::exception& e) {
-        if (!self)
+        if (!self || serial != m_newestLoad)
             co_return;
         setError(describeError(e));
         setLoading(false);
@@ -109,8 +114,11 @@ QCoro::Task<std::optional<Device>> DevicesViewModel::createDevice(QString name, 
     try {
         created = co_await APIClient::shared().createDevice(name, childName, m_scope);
     } catch (const std::exception& e) {
-        if (self)
+        if (self) {
             setError(describeError(e));
+            if (outcomeUnknown(std::current_exception()))
+                loadDevices();  // never throws; shows whether it was created
+        }
         co_return std::nullopt;
     }
     if (!self)
@@ -130,8 +138,11 @@ QCoro::Task<void> DevicesViewModel::deleteDevice(QString id)
         std::erase_if(remaining, [&id](const Device& device) { return device.id == id; });
         setDevices(std::move(remaining));
     } catch (const std::exception& e) {
-        if (self)
+        if (self) {
             setError(describeError(e));
+            if (outcomeUnknown(std::current_exception()))
+                loadDevices();
+        }
     }
 }
 

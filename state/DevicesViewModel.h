@@ -79,6 +79,7 @@ private:
     // A load has ended (either way); until then an empty list means "not yet known".
     bool m_hasLoaded = false;
     std::optional<QString> m_error;
+    quint64 m_newestLoad = 0;
     // Everything this object started; aborted when it goes.
     RequestScope m_scope = RequestScope::create();
 };
