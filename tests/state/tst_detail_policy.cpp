@@ -230,21 +230,21 @@ private slots:
         startTask(vm.setDowntimeStart(QStringLiteral("23:00")));
         QTRY_COMPARE(f.server->heldCount(), 1);
         startTask(vm.setDayLimit(2, 90));
-        startTask(vm.setDowntimeStart(QStringLiteral("23:30")));
+        startTask(vm.setDowntimeEnd(QStringLiteral("06:30")));
         f.server->releaseHeld();
         QTRY_VERIFY(vm.downtimeNotSaved());
         QVERIFY(vm.screenTimeNotSaved());  // waiting behind the failure, not sent
         QVERIFY(!vm.downtimeSaving());
         QVERIFY(!vm.isSaving());
         QCOMPARE(vm.policyEditFailure(), QStringLiteral("Down for maintenance"));
-        QCOMPARE(PolicyEdits::shared().unsavedCount(), 2);
-        QCOMPARE(PolicyEdits::unsavedText(2), QStringLiteral("2 changes are not saved."));
+        QCOMPARE(PolicyEdits::shared().unsavedCount(), 3);
+        QCOMPARE(PolicyEdits::unsavedText(3), QStringLiteral("3 changes are not saved."));
         QCOMPARE(puts().size(), 1);
 
         f.route("PUT", policyPath, answer(policyJson(45)));
         QVERIFY(runTask(vm.retryPolicyEdits()).finished);
         QCOMPARE(puts().size(), 2);
-        QCOMPARE(f.body(puts()[1]), canonical({{"downtime_start", "23:30"}, {"screen_time_wed_minutes", 90}}));
+        QCOMPARE(f.body(puts()[1]), canonical({{"downtime_start", "23:00"}, {"downtime_end", "06:30"}, {"screen_time_wed_minutes", 90}}));
         QVERIFY(!vm.downtimeNotSaved());
         QVERIFY(!vm.screenTimeNotSaved());
         QCOMPARE(vm.policyEditFailure(), QString());
