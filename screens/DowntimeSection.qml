@@ -14,6 +14,16 @@ SectionCard {
     readonly property PolicyRows rows: PolicyRows { vm: root.vm }
 
     title: "Downtime"
+    header: Component {
+        EditStatus {
+            objectName: "downtimeEditStatus"
+            title: root.title
+            saving: root.vm.downtimeSaving
+            notSaved: root.vm.downtimeNotSaved
+            failure: root.vm.policyEditFailure
+            onRetryClicked: root.vm.startRetryPolicyEdits()
+        }
+    }
 
     component SubHeader: RowLayout {
         id: header
@@ -69,6 +79,7 @@ SectionCard {
         TimePickerCompact {
             id: picker
             Layout.rightMargin: 16
+            settled: !root.vm.downtimeSaving
             accessibleName: caption.text
             onEdited: (time) => timeRow.edited(time)
         }

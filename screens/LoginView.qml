@@ -119,7 +119,9 @@ Item {
                     large: true
                     busy: root.authVM.isLoading
                     text: root.isRegister ? "Create Account" : "Sign In"
-                    enabled: root.authVM.canSubmit(emailField.text, passwordField.text)
+                    // isLoading read here, not only inside canSubmit: a binding
+                    // re-evaluates only on the properties it reads itself.
+                    enabled: !root.authVM.isLoading && root.authVM.canSubmit(emailField.text, passwordField.text)
                     onClicked: {
                         if (root.isRegister)
                             root.authVM.startRegister(nameField.text, emailField.text, passwordField.text)

@@ -7,6 +7,24 @@ ApplicationWindow {
     id: window
 
     required property AuthViewModel authVM
+    // How long closing waits for policy edits still being sent.
+    property int closeGraceMs: 5000
+    property bool quitConfirmed: false
+
+    // Closes once nothing is left to send; asks once the sends have ended
+    // (or the grace has run out) with edits still unsaved.
+    function settleClose() {
+        if (!unsavedDialog.waiting)
+            return
+        if (PolicyEdits.unsavedCount === 0) {
+            unsavedDialog.waiting = false
+            unsavedDialog.close()
+            quitConfirmed = true
+            close()
+        } else if (!PolicyEdits.isSending) {
+            unsavedDialog.waiting = false
+        }
+    }
 
     width: 500
     height: 700
@@ -16,8 +34,47 @@ ApplicationWindow {
     title: "Lumaro"
     color: Theme.background
 
+    // Nothing is written to disk: an edit not sent by now is lost on quitting,
+    // so the parent is asked first.
+    onClosing: (close) => {
+        if (quitConfirmed || PolicyEdits.unsavedCount === 0)
+            return
+        close.accepted = false
+        if (unsavedDialog.opened)
+            return
+        unsavedDialog.waiting = true
+        unsavedDialog.open()
+        PolicyEdits.retryFailed()
+        closeGrace.restart()
+        settleClose()
+    }
+
+    Timer {
+        id: closeGrace
+        interval: window.closeGraceMs
+        onTriggered: unsavedDialog.waiting = false
+    }
+
+    Connections {
+        target: PolicyEdits
+        function onChanged() { window.settleClose() }
+    }
+
     ContentView {
         anchors.fill: parent
         authVM: window.authVM
+    }
+
+    UnsavedChangesDialog {
+        id: unsavedDialog
+        onQuitConfirmed: {
+            window.quitConfirmed = true
+            close()
+            window.close()
+        }
+        onClosed: {
+            waiting = false
+            closeGrace.stop()
+        }
     }
 }

@@ -14,6 +14,16 @@ SectionCard {
     readonly property PolicyRows rows: PolicyRows { vm: root.vm }
 
     title: "Screen Time"
+    header: Component {
+        EditStatus {
+            objectName: "screenTimeEditStatus"
+            title: root.title
+            saving: root.vm.screenTimeSaving
+            notSaved: root.vm.screenTimeNotSaved
+            failure: root.vm.policyEditFailure
+            onRetryClicked: root.vm.startRetryPolicyEdits()
+        }
+    }
 
     component ClearButton: ToolButton {
         id: clearButton

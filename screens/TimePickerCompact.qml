@@ -7,11 +7,15 @@ import Lumaro.State
 // the Up and Down keys, typed digits, or the wheel while focused (so a wheel
 // passing over the page scrolls it instead). `time` is read with TimeOfDay's
 // rules; every change by the user reports "HH:mm" through `edited`, nothing
-// else does. A new `time` (the service's answer, a reset) moves the fields.
+// else does. A new `time` (the service's answer, a reset) moves the fields,
+// and so does the end of the edit: a send that failed leaves `time` as it
+// was, and the fields must go back to it rather than show an unsaved time.
 RowLayout {
     id: root
 
     property string time: ""
+    // False while the edit made here is being sent or waits to be.
+    property bool settled: true
     property string accessibleName: ""
     // What the fields show now, "HH:mm".
     readonly property string shownTime: TimeOfDay.text(hours.value, minutes.value)
@@ -25,6 +29,10 @@ RowLayout {
 
     Component.onCompleted: show()
     onTimeChanged: show()
+    onSettledChanged: {
+        if (settled)
+            show()
+    }
 
     spacing: 2
 

@@ -89,8 +89,10 @@ void AuthViewModel::setError(std::optional<QString> value)
 QCoro::Task<void> AuthViewModel::checkAuth()
 {
     QPointer<AuthViewModel> self(this);
+    // A sign-out or sign-in while this waits is the parent's later word.
+    const quint64 session = m_session;
     const auto token = co_await KeychainHelper::get(QStringLiteral("auth_token"));
-    if (!self)
+    if (!self || session != m_session)
         co_return;
     if (!token) {
         setAuthenticated(false);
@@ -98,13 +100,13 @@ QCoro::Task<void> AuthViewModel::checkAuth()
     }
     try {
         User account = co_await APIClient::shared().me();
-        if (!self)
+        if (!self || session != m_session)
             co_return;
         setUser(std::move(account));
         setAuthenticated(true);
     } catch (const std::exception&) {
         // A failed start-up check drops back to sign-in without a message.
-        if (self)
+        if (self && session == m_session)
             setAuthenticated(false);
     }
 }
@@ -112,6 +114,7 @@ QCoro::Task<void> AuthViewModel::checkAuth()
 QCoro::Task<void> AuthViewModel::signIn(std::function<QCoro::Task<TokenResponse>()> tokenCall)
 {
     QPointer<AuthViewModel> self(this);
+    ++m_session;
     setLoading(true);
     setError(std::nullopt);
     try {
@@ -154,6 +157,7 @@ QCoro::Task<void> AuthViewModel::registerAccount(QString name, QString email, QS
 
 void AuthViewModel::logout()
 {
+    ++m_session;
     // The delete runs after the screens have already switched.
     APIClient::shared().logout();
     setAuthenticated(false);

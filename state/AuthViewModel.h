@@ -96,4 +96,7 @@ private:
     bool m_isLoading = false;
     std::optional<QString> m_error;
     QString m_serverURL;
+    // Counts sign-ins and sign-outs, so a start-up check that ends after one
+    // changes nothing.
+    quint64 m_session = 0;
 };

@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "DayLimit.h"
 #include "Moment.h"
+#include "OutcomeUnknown.h"
 #include "TOTPGenerator.h"
 
 #include <QMetaType>
@@ -264,6 +265,26 @@ const std::vector<PolicyField>& policyFields()
     return fields;
 }
 
+// The fields each policy section edits, for its "Saving…" and "Not saved".
+const std::set<CodingKeys>& downtimeKeys()
+{
+    static const std::set<CodingKeys> keys{
+        CodingKeys::downtimeEnabled,      CodingKeys::downtimeStart,        CodingKeys::downtimeEnd,
+        CodingKeys::downtimeWeekdayStart, CodingKeys::downtimeWeekdayEnd,   CodingKeys::downtimeWeekendStart,
+        CodingKeys::downtimeWeekendEnd};
+    return keys;
+}
+
+const std::set<CodingKeys>& screenTimeKeys()
+{
+    static const std::set<CodingKeys> keys{
+        CodingKeys::screenTimeEnabled,    CodingKeys::screenTimeLimitMinutes, CodingKeys::screenTimeWeekendLimitMinutes,
+        CodingKeys::screenTimeMonMinutes, CodingKeys::screenTimeTueMinutes,   CodingKeys::screenTimeWedMinutes,
+        CodingKeys::screenTimeThuMinutes, CodingKeys::screenTimeFriMinutes,   CodingKeys::screenTimeSatMinutes,
+        CodingKeys::screenTimeSunMinutes};
+    return keys;
+}
+
 // A task that has already finished, for QML calls that send nothing.
 QCoro::Task<void> nothing()
 {
@@ -275,11 +296,15 @@ QCoro::Task<void> nothing()
 DeviceDetailViewModel::DeviceDetailViewModel(QObject* parent)
     : QObject(parent)
 {
+    attachEdits();
+    m_shownSaving = isSaving();
 }
 
 DeviceDetailViewModel::DeviceDetailViewModel(QString deviceId, QObject* parent)
     : QObject(parent), m_deviceId(std::move(deviceId))
 {
+    attachEdits();
+    m_shownSaving = isSaving();
 }
 
 DeviceDetailViewModel::~DeviceDetailViewModel()
@@ -300,7 +325,9 @@ void DeviceDetailViewModel::setDeviceId(const QString& id)
         return;
     }
     m_deviceId = id;
+    attachEdits();
     emit deviceIdChanged();
+    editsChanged();
 }
 
 // ---- Published fields ------------------------------------------------------
@@ -400,6 +427,11 @@ int& DeviceDetailViewModel::busyCount(Busy which)
 
 void DeviceDetailViewModel::beginBusy(Busy which)
 {
+    if (which == Busy::saving) {
+        ++m_saveCount;
+        refreshSaving();
+        return;
+    }
     if (busyCount(which)++ > 0)
         return;
     switch (which) {
@@ -411,6 +443,11 @@ void DeviceDetailViewModel::beginBusy(Busy which)
 
 void DeviceDetailViewModel::endBusy(Busy which)
 {
+    if (which == Busy::saving) {
+        --m_saveCount;
+        refreshSaving();
+        return;
+    }
     if (--busyCount(which) > 0)
         return;
     switch (which) {
@@ -540,9 +577,13 @@ QString DeviceDetailViewModel::deviceLastSeenText() const
 QCoro::Task<void> DeviceDetailViewModel::load()
 {
     QPointer<DeviceDetailViewModel> self(this);
+    // A newer load makes the ones still running pointless: only it applies.
+    for (auto& [older, olderScope] : m_loadScopes)
+        olderScope.cancel();
     // A scope of its own: a failing fetch aborts only this load's others.
     RequestScope scope = RequestScope::create();
     const quint64 serial = m_nextLoad++;
+    m_newestLoad = serial;
     m_loadScopes.emplace(serial, scope);
     beginBusy(Busy::loading);
     const ScopeExit done([self, serial] {
@@ -554,6 +595,11 @@ QCoro::Task<void> DeviceDetailViewModel::load()
     const bool isRefresh = std::exchange(m_nextLoadIsRefresh, false);
     if (!isRefresh)
         setError(std::nullopt);
+    // What answered meanwhile is newer than what this load fetches.
+    const quint64 policyAnswers = m_edits->answerCount();
+    const quint64 deviceAnswers = m_deviceAnswers;
+    const quint64 activityAnswers = m_activityAnswers;
+    const quint64 bonusAnswers = m_bonusAnswers;
 
     APIClient& api = APIClient::shared();
     // Tasks start running when called, so the four requests go out together.
@@ -594,19 +640,26 @@ QCoro::Task<void> DeviceDetailViewModel::load()
             co_await settle(usageTask);
         if (!usage)
             co_await settle(activitiesTask);
-        if (!self)
+        if (!self || serial != m_newestLoad)
             co_return;
         const bool reported = std::exchange(m_loadFailing, true);
         if (!(isRefresh && reported))
             setError(failureText(failure));
         co_return;
     }
+    if (serial != m_newestLoad)
+        co_return;
     m_loadFailing = false;
 
-    setDevice(std::move(device));
-    setPolicy(std::move(policy));
+    if (deviceAnswers == m_deviceAnswers)
+        setDevice(std::move(device));
+    if (policyAnswers == m_edits->answerCount())
+        setPolicy(std::move(policy));
     setUsage(std::move(*usage));
-    setActivities(std::move(*activities));
+    if (activityAnswers == m_activityAnswers)
+        setActivities(std::move(*activities));
+    if (bonusAnswers != m_bonusAnswers || !m_device)
+        co_return;
     const std::optional<QString>& bonusText = m_device->bonusUntil;
     setBonusUntil(bonusText ? parseMoment(*bonusText) : std::nullopt);
 }
@@ -620,70 +673,59 @@ QCoro::Task<void> DeviceDetailViewModel::refresh()
 
 // ---- Policy editing --------------------------------------------------------------
 
-PolicyUpdate DeviceDetailViewModel::mergeUpdates(const std::optional<PolicyUpdate>& existing,
-                                                 const PolicyUpdate& update)
-{
-    if (!existing)
-        return update;
-    PolicyUpdate merged = *existing;
-    takeNewer(merged.downtimeEnabled, update.downtimeEnabled);
-    takeNewer(merged.downtimeStart, update.downtimeStart);
-    takeNewer(merged.downtimeEnd, update.downtimeEnd);
-    takeNewer(merged.downtimeWeekdayStart, update.downtimeWeekdayStart);
-    takeNewer(merged.downtimeWeekdayEnd, update.downtimeWeekdayEnd);
-    takeNewer(merged.downtimeWeekendStart, update.downtimeWeekendStart);
-    takeNewer(merged.downtimeWeekendEnd, update.downtimeWeekendEnd);
-    takeNewer(merged.screenTimeEnabled, update.screenTimeEnabled);
-    takeNewer(merged.screenTimeLimitMinutes, update.screenTimeLimitMinutes);
-    takeNewer(merged.screenTimeWeekendLimitMinutes, update.screenTimeWeekendLimitMinutes);
-    takeNewer(merged.screenTimeMonMinutes, update.screenTimeMonMinutes);
-    takeNewer(merged.screenTimeTueMinutes, update.screenTimeTueMinutes);
-    takeNewer(merged.screenTimeWedMinutes, update.screenTimeWedMinutes);
-    takeNewer(merged.screenTimeThuMinutes, update.screenTimeThuMinutes);
-    takeNewer(merged.screenTimeFriMinutes, update.screenTimeFriMinutes);
-    takeNewer(merged.screenTimeSatMinutes, update.screenTimeSatMinutes);
-    takeNewer(merged.screenTimeSunMinutes, update.screenTimeSunMinutes);
-    merged.clearFields.insert(update.clearFields.begin(), update.clearFields.end());
-    return merged;
-}
-
 QCoro::Task<void> DeviceDetailViewModel::updatePolicy(PolicyUpdate update)
 {
-    m_pendingUpdate = mergeUpdates(m_pendingUpdate, update);
-    // The loop already running picks the merged update up after its send.
-    if (m_isUpdating)
-        co_return;
+    // The queue, not this object, owns the send: it goes on if the screen closes.
+    return m_edits->submit(std::move(update));
+}
 
-    QPointer<DeviceDetailViewModel> self(this);
-    m_isUpdating = true;
-    beginBusy(Busy::saving);
-    const ScopeExit done([self] {
-        if (!self)
-            return;
-        self->m_isUpdating = false;
-        self->endBusy(Busy::saving);
-    });
+QCoro::Task<void> DeviceDetailViewModel::retryPolicyEdits()
+{
+    return m_edits->retry();
+}
 
-    while (m_pendingUpdate) {
-        const PolicyUpdate next = std::move(*m_pendingUpdate);
-        m_pendingUpdate.reset();
-        std::exception_ptr failure;
-        try {
-            Policy answer = co_await APIClient::shared().updatePolicy(m_deviceId, next, m_scope);
-            if (!self)
-                co_return;
-            setPolicy(std::move(answer));
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (failure) {
-            if (!self)
-                co_return;
-            // The failed update is dropped; edits merged meanwhile wait for the next one.
-            setError(failureText(failure));
-            co_return;
-        }
+void DeviceDetailViewModel::attachEdits()
+{
+    if (m_edits)
+        disconnect(m_edits, nullptr, this, nullptr);
+    m_edits = &PolicyEdits::shared().queue(m_deviceId);
+    connect(m_edits, &PolicyEditQueue::answered, this, [this](const Policy& policy) { setPolicy(policy); });
+    connect(m_edits, &PolicyEditQueue::sendFailed, this, [this](const QString& text) { setError(text); });
+    connect(m_edits, &PolicyEditQueue::stateChanged, this, &DeviceDetailViewModel::editsChanged);
+}
+
+void DeviceDetailViewModel::editsChanged()
+{
+    emit policyEditsChanged();
+    refreshSaving();
+}
+
+void DeviceDetailViewModel::refreshSaving()
+{
+    if (isSaving() != m_shownSaving) {
+        m_shownSaving = isSaving();
+        emit isSavingChanged();
     }
+}
+
+bool DeviceDetailViewModel::downtimeSaving() const
+{
+    return m_edits->stateOf(downtimeKeys()) == PolicyEditQueue::State::saving;
+}
+
+bool DeviceDetailViewModel::screenTimeSaving() const
+{
+    return m_edits->stateOf(screenTimeKeys()) == PolicyEditQueue::State::saving;
+}
+
+bool DeviceDetailViewModel::downtimeNotSaved() const
+{
+    return m_edits->stateOf(downtimeKeys()) == PolicyEditQueue::State::failed;
+}
+
+bool DeviceDetailViewModel::screenTimeNotSaved() const
+{
+    return m_edits->stateOf(screenTimeKeys()) == PolicyEditQueue::State::failed;
 }
 
 QCoro::Task<void> DeviceDetailViewModel::setDayLimit(qint64 day, qint64 minutes)
@@ -766,12 +808,21 @@ QCoro::Task<void> DeviceDetailViewModel::grantBonus(qint64 minutes)
         if (!self)
             co_return;
         // An end the parser cannot read shows as no bonus, not as a failure.
+        ++m_bonusAnswers;
         setBonusUntil(parseMoment(answer.bonusUntil));
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure && self)
-        setError(failureText(failure));
+    if (failure && self) {
+        setError(QStringLiteral("Bonus not granted: ") + failureText(failure));
+        reloadIfOutcomeUnknown(failure);
+    }
+}
+
+void DeviceDetailViewModel::reloadIfOutcomeUnknown(const std::exception_ptr& failure)
+{
+    if (outcomeUnknown(failure))
+        load();  // never throws; its outcome shows in the fields
 }
 
 // ---- Unlock code -------------------------------------------------------------------
@@ -841,12 +892,15 @@ QCoro::Task<void> DeviceDetailViewModel::createActivity(ActivityCreate activity)
                 return a.dayOfWeek < b.dayOfWeek;
             return a.startTime < b.startTime;
         });
+        ++m_activityAnswers;
         setActivities(std::move(list));
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure && self)
-        setError(failureText(failure));
+    if (failure && self) {
+        setError(QStringLiteral("Activity not added: ") + failureText(failure));
+        reloadIfOutcomeUnknown(failure);
+    }
 }
 
 QCoro::Task<void> DeviceDetailViewModel::toggleActivity(Activity activity)
@@ -863,6 +917,7 @@ QCoro::Task<void> DeviceDetailViewModel::toggleActivity(Activity activity)
         std::vector<Activity> list = m_activities;
         const auto it = std::find_if(list.begin(), list.end(),
                                      [&](const Activity& shown) { return shown.id == activity.id; });
+        ++m_activityAnswers;
         if (it != list.end()) {
             *it = std::move(answer);
             setActivities(std::move(list));
@@ -871,7 +926,8 @@ QCoro::Task<void> DeviceDetailViewModel::toggleActivity(Activity activity)
         failure = std::current_exception();
     }
     if (failure && self)
-        setError(failureText(failure));
+        setError((activity.enabled ? QStringLiteral("Activity not turned off: ") : QStringLiteral("Activity not turned on: "))
+                 + failureText(failure));
 }
 
 QCoro::Task<void> DeviceDetailViewModel::deleteActivity(Activity activity)
@@ -884,12 +940,15 @@ QCoro::Task<void> DeviceDetailViewModel::deleteActivity(Activity activity)
             co_return;
         std::vector<Activity> list = m_activities;
         std::erase_if(list, [&](const Activity& shown) { return shown.id == activity.id; });
+        ++m_activityAnswers;
         setActivities(std::move(list));
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure && self)
-        setError(failureText(failure));
+    if (failure && self) {
+        setError(QStringLiteral("Activity not deleted: ") + failureText(failure));
+        reloadIfOutcomeUnknown(failure);
+    }
 }
 
 // ---- Rename ------------------------------------------------------------------------
@@ -909,12 +968,13 @@ QCoro::Task<void> DeviceDetailViewModel::updateDeviceName(QString name, QString 
         if (!self)
             co_return;
         // bonusUntil stays as loaded or granted; only a load re-reads it.
+        ++m_deviceAnswers;
         setDevice(std::move(answer));
     } catch (...) {
         failure = std::current_exception();
     }
     if (failure && self)
-        setError(failureText(failure));
+        setError(QStringLiteral("Device not renamed: ") + failureText(failure));
 }
 
 // ---- QML forms -----------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "APIClient.h"
+#include "PolicyEditQueue.h"
 
 #include <QDateTime>
 #include <QList>
@@ -24,7 +25,9 @@
 // bonus minutes; the unlock code with its countdown; activities; renaming.
 //
 // Owned by its screen and safe to destroy at any time: everything it has in
-// flight is aborted, and late answers find it gone and change nothing.
+// flight is aborted, and late answers find it gone and change nothing. Policy
+// edits are the exception: they go through the device's PolicyEditQueue,
+// which outlives the screen, so closing it loses no edit.
 // The async operations never throw: every failure ends in `error`. QML calls
 // the `start…` forms, which return at once; C++ awaits the operations.
 // Not final: QML derives from a type it creates.
@@ -50,8 +53,16 @@ class DeviceDetailViewModel : public QObject
     Q_PROPERTY(QVariantList activities READ activitiesValue NOTIFY activitiesChanged)
     // A load is under way.
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
-    // A policy edit or a rename is under way.
+    // A policy edit (of this device, made on any screen) or a rename is under way.
     Q_PROPERTY(bool isSaving READ isSaving NOTIFY isSavingChanged)
+    // An edit of this section's fields is being sent or waits to be.
+    Q_PROPERTY(bool downtimeSaving READ downtimeSaving NOTIFY policyEditsChanged)
+    Q_PROPERTY(bool screenTimeSaving READ screenTimeSaving NOTIFY policyEditsChanged)
+    // A send of this section's fields failed; they wait for a retry or the next edit.
+    Q_PROPERTY(bool downtimeNotSaved READ downtimeNotSaved NOTIFY policyEditsChanged)
+    Q_PROPERTY(bool screenTimeNotSaved READ screenTimeNotSaved NOTIFY policyEditsChanged)
+    // Why the last policy send failed, while its edits wait; empty otherwise.
+    Q_PROPERTY(QString policyEditFailure READ policyEditFailure NOTIFY policyEditsChanged)
     // Text of the last failure, or undefined; cleared only when a load starts.
     Q_PROPERTY(QVariant error READ errorValue NOTIFY errorChanged)
     // The six-digit unlock code, or undefined when the device has no usable secret.
@@ -89,7 +100,12 @@ public:
     const std::vector<UsageEntry>& usage() const { return m_usage; }
     const std::vector<Activity>& activities() const { return m_activities; }
     bool isLoading() const { return m_loadCount > 0; }
-    bool isSaving() const { return m_saveCount > 0; }
+    bool isSaving() const { return m_saveCount > 0 || m_edits->isSending(); }
+    bool downtimeSaving() const;
+    bool screenTimeSaving() const;
+    bool downtimeNotSaved() const;
+    bool screenTimeNotSaved() const;
+    QString policyEditFailure() const { return m_edits->failure().value_or(QString()); }
     const std::optional<QString>& error() const { return m_error; }
     const std::optional<QString>& currentTOTPCode() const { return m_currentTOTPCode; }
     qint64 totpSecondsRemaining() const { return m_totpSecondsRemaining; }
@@ -127,6 +143,8 @@ public:
     // Returns once the send loop it started has finished, or at once when the
     // update merged into a loop already running.
     QCoro::Task<void> updatePolicy(PolicyUpdate update);
+    // Sends the failed edits again, with any made since.
+    QCoro::Task<void> retryPolicyEdits();
     QCoro::Task<void> setDayLimit(qint64 day, qint64 minutes);
     QCoro::Task<void> clearDayLimit(qint64 day);
     QCoro::Task<void> clearWeekendLimit();
@@ -158,6 +176,7 @@ public:
     // values; null or undefined removes an optional value. A map with an
     // unknown name or a value of the wrong kind sends nothing and warns.
     Q_INVOKABLE QCoro::QmlTask startUpdatePolicy(const QVariantMap& changes);
+    Q_INVOKABLE QCoro::QmlTask startRetryPolicyEdits() { return retryPolicyEdits(); }
     Q_INVOKABLE QCoro::QmlTask startSetDayLimit(qint64 day, qint64 minutes) { return setDayLimit(day, minutes); }
     Q_INVOKABLE QCoro::QmlTask startClearDayLimit(qint64 day) { return clearDayLimit(day); }
     Q_INVOKABLE QCoro::QmlTask startClearWeekendLimit() { return clearWeekendLimit(); }
@@ -205,6 +224,7 @@ signals:
     void activitiesChanged();
     void isLoadingChanged();
     void isSavingChanged();
+    void policyEditsChanged();
     // Every failure, also one with the same text as the last.
     void errorRaised();
     void errorChanged();
@@ -234,10 +254,16 @@ private:
     void endBusy(Busy which);
     int& busyCount(Busy which);
 
+    // Follows the device's edit queue: its answers, failures and state.
+    void attachEdits();
+    void editsChanged();
+    void refreshSaving();
+    // Reloads after a change whose outcome the service never told.
+    void reloadIfOutcomeUnknown(const std::exception_ptr& failure);
+
     void updateTOTPCode();
     void tick();
 
-    static PolicyUpdate mergeUpdates(const std::optional<PolicyUpdate>& existing, const PolicyUpdate& update);
     // The activity with this id as shown now, if any.
     std::optional<Activity> findActivity(const QString& id) const;
 
@@ -258,8 +284,15 @@ private:
     int m_grantCount = 0;
     // A child of this object, so it can never tick into a destroyed one.
     QPointer<QTimer> m_totpTimer;
-    std::optional<PolicyUpdate> m_pendingUpdate;
-    bool m_isUpdating = false;
+    // This device's queue; the one for "" until the id is set. Queues live
+    // for the whole run, so the pointer never dangles.
+    PolicyEditQueue* m_edits = nullptr;
+    bool m_shownSaving = false;
+    // Count the answers to this object's own changes, so a load that started
+    // before one does not put the older data back.
+    quint64 m_deviceAnswers = 0;
+    quint64 m_activityAnswers = 0;
+    quint64 m_bonusAnswers = 0;
 
     // Everything this object sends goes through m_scope or a load's own scope,
     // so the destructor can abort it all.
@@ -272,4 +305,6 @@ private:
     bool m_loadFailing = false;
     // The day index limitMinutes was last published for.
     int m_day = -1;
+    // Only the load started last applies what it fetched.
+    quint64 m_newestLoad = 0;
 };

@@ -1,5 +1,7 @@
 #include "DevicesViewModel.h"
 
+#include "OutcomeUnknown.h"
+
 #include <QPointer>
 #include <algorithm>
 #include <utility>
@@ -87,30 +89,42 @@ void DevicesViewModel::setError(std::optional<QString> value)
 QCoro::Task<void> DevicesViewModel::loadDevices()
 {
     QPointer<DevicesViewModel> self(this);
+    // Of overlapping loads only the one started last applies what it fetched,
+    // and the list counts as loading until it has.
+    const quint64 serial = ++m_newestLoad;
     setLoading(true);
     setError(std::nullopt);
     try {
         auto devices = co_await APIClient::shared().listDevices(m_scope);
-        if (!self)
+        if (!self || serial != m_newestLoad)
             co_return;
+        dropDeleted(devices);
         setDevices(std::move(devices));
         setLoading(false);
     } catch (const std::exception& e) {
-        if (!self)
+        if (!self || serial != m_newestLoad)
             co_return;
         setError(describeError(e));
         setLoading(false);
     }
 }
 
+void DevicesViewModel::dropDeleted(std::vector<Device>& devices) const
+{
+    std::erase_if(devices, [this](const Device& device) { return m_deleted.contains(device.id); });
+}
+
 QCoro::Task<void> DevicesViewModel::refreshDevices()
 {
     QPointer<DevicesViewModel> self(this);
+    // A load started meanwhile is newer than this refresh and applies instead.
+    const quint64 newest = m_newestLoad;
     try {
         auto devices = co_await APIClient::shared().listDevices(m_scope);
-        if (!self)
+        if (!self || newest != m_newestLoad)
             co_return;
         m_refreshFailing = false;
+        dropDeleted(devices);
         // A new list resets the view's rows; one that did not change is left alone.
         if (devices != m_devices)
             setDevices(std::move(devices));
@@ -128,8 +142,11 @@ QCoro::Task<std::optional<Device>> DevicesViewModel::createDevice(QString name, 
     try {
         created = co_await APIClient::shared().createDevice(name, childName, m_scope);
     } catch (const std::exception& e) {
-        if (self)
+        if (self) {
             setError(describeError(e));
+            if (outcomeUnknown(std::current_exception()))
+                loadDevices();  // never throws; shows whether it was created
+        }
         co_return std::nullopt;
     }
     if (!self)
@@ -145,12 +162,16 @@ QCoro::Task<void> DevicesViewModel::deleteDevice(QString id)
         co_await APIClient::shared().deleteDevice(id, m_scope);
         if (!self)
             co_return;
+        m_deleted.insert(id);
         auto remaining = m_devices;
-        std::erase_if(remaining, [&id](const Device& device) { return device.id == id; });
+        dropDeleted(remaining);
         setDevices(std::move(remaining));
     } catch (const std::exception& e) {
-        if (self)
+        if (self) {
             setError(describeError(e));
+            if (outcomeUnknown(std::current_exception()))
+                loadDevices();
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include "Device.h"
 
 #include <QObject>
+#include <QSet>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
@@ -71,6 +72,8 @@ signals:
     void showsEmptyStateChanged();
 
 private:
+    // Leaves out the devices this list has deleted.
+    void dropDeleted(std::vector<Device>& devices) const;
     void setDevices(std::vector<Device> devices);
     void setLoading(bool value);
     void setError(std::optional<QString> value);
@@ -88,6 +91,10 @@ private:
     std::optional<QString> m_error;
     // The last refresh failed and its error was shown.
     bool m_refreshFailing = false;
+    quint64 m_newestLoad = 0;
+    // Devices this list deleted: a load that was answered before the delete
+    // must not bring them back.
+    QSet<QString> m_deleted;
     // Everything this object started; aborted when it goes.
     RequestScope m_scope = RequestScope::create();
 };

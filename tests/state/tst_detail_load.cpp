@@ -130,8 +130,18 @@ private slots:
         QVERIFY(!vm.policy());
     }
 
-    void overlappingLoadsStayLoadingUntilBothEnd()
+    // A refresh started while another runs: whichever answers last, only
+    // the newer one's results show, and loading lasts until it has ended.
+    void onlyTheNewestOfOverlappingLoadsApplies_data()
     {
+        QTest::addColumn<bool>("newerAnswersFirst");
+        QTest::newRow("newer answers first") << true;
+        QTest::newRow("older answers first") << false;
+    }
+
+    void onlyTheNewestOfOverlappingLoadsApplies()
+    {
+        QFETCH(bool, newerAnswersFirst);
         f.scriptLoad(deviceJson(), policyJson(), usageJson({}), json::array());
         f.route("GET", devicePath, held(deviceJson("First")));
         DeviceDetailViewModel vm(deviceId);
@@ -140,13 +150,37 @@ private slots:
         f.route("GET", devicePath, held(deviceJson("Second")));
         const auto second = startTask(vm.load());
         QTRY_COMPARE(f.server->heldCount(), 2);
+        f.server->releaseHeld(newerAnswersFirst ? 1 : 0);
+        QVERIFY(awaitResult(newerAnswersFirst ? second : first));
+        QCOMPARE(vm.isLoading(), !newerAnswersFirst);
         f.server->releaseHeld(0);
-        QVERIFY(awaitResult(first));
-        QVERIFY(vm.isLoading());
-        f.server->releaseHeld(0);
-        QVERIFY(awaitResult(second));
+        QVERIFY(awaitResult(newerAnswersFirst ? first : second));
         QVERIFY(!vm.isLoading());
         QCOMPARE(vm.device()->name, QStringLiteral("Second"));
+        QVERIFY(!vm.error());  // the older one's end is no failure to show
+    }
+
+    // The service answered an edit while a load was out: the policy that load
+    // fetched may predate the edit and must not replace the answer.
+    void loadDoesNotUndoAnEditAnsweredMeanwhile()
+    {
+        f.scriptLoad(deviceJson(), policyJson(120), usageJson({30}), json::array());
+        f.route("GET", devicePath, held(deviceJson("Renamed")));
+        f.route("PUT", policyPath, answer(policyJson(45)));
+        DeviceDetailViewModel vm(deviceId);
+        const auto load = startTask(vm.load());
+        QTRY_COMPARE(f.server->heldCount(), 1);
+        QVERIFY(runTask(vm.setScreenTimeLimit(45)).finished);
+        QCOMPARE(vm.limitMinutes(), 45);
+        f.server->releaseHeld();
+        QVERIFY(awaitResult(load));
+        QCOMPARE(vm.limitMinutes(), 45);
+        QCOMPARE(vm.device()->name, QStringLiteral("Renamed"));  // the rest still applies
+        QCOMPARE(vm.usedToday(), 30.0);
+
+        f.route("GET", devicePath, answer(deviceJson()));
+        QVERIFY(f.load(vm));  // a load with no edit answered meanwhile applies
+        QCOMPARE(vm.limitMinutes(), 120);
     }
 
     void bonusEnd_data()

@@ -48,19 +48,50 @@ private slots:
         QVERIFY(!vm.isSaving());
     }
 
-    void clearThenSetSameDaySendsNull()
+    // Edits merged behind a send under way: the parent's later action on a
+    // field is what goes out.
+    void lastActionOnAFieldWins_data()
     {
+        QTest::addColumn<QList<Edit>>("edits");
+        QTest::addColumn<QByteArray>("body");
+        const Edit setMon = [](auto& vm) { return vm.setDayLimit(0, 60); };
+        const Edit clearMon = [](auto& vm) { return vm.clearDayLimit(0); };
+        const Edit clearTue = [](auto& vm) { return vm.clearDayLimit(1); };
+        const Edit setWeekend = [](auto& vm) { return vm.setWeekendLimit(90); };
+        const Edit clearWeekend = [](auto& vm) { return vm.clearWeekendLimit(); };
+        const Edit resetWeekdays = [](auto& vm) { return vm.clearDowntimeWeekdayOverride(); };
+        const Edit weekdayStart = [](auto& vm) {
+            PolicyUpdate update;
+            update.downtimeWeekdayStart = QStringLiteral("22:00");
+            return vm.updatePolicy(update);
+        };
+        QTest::newRow("set after clear") << QList<Edit>{clearMon, clearTue, setMon}
+                                         << QByteArray(R"({"screen_time_mon_minutes":60,"screen_time_tue_minutes":null})");
+        QTest::newRow("clear after set") << QList<Edit>{setMon, clearMon}
+                                         << QByteArray(R"({"screen_time_mon_minutes":null})");
+        QTest::newRow("weekend set after clear") << QList<Edit>{clearWeekend, setWeekend}
+                                                 << QByteArray(R"({"screen_time_weekend_limit_minutes":90})");
+        QTest::newRow("weekend clear after set") << QList<Edit>{setWeekend, clearWeekend}
+                                                 << QByteArray(R"({"screen_time_weekend_limit_minutes":null})");
+        QTest::newRow("one end after a reset") << QList<Edit>{resetWeekdays, weekdayStart}
+                                               << QByteArray(R"({"downtime_weekday_end":null,"downtime_weekday_start":"22:00"})");
+    }
+
+    void lastActionOnAFieldWins()
+    {
+        QFETCH(QList<Edit>, edits);
+        QFETCH(QByteArray, body);
         DeviceDetailViewModel vm(deviceId);
         const auto first = startTask(vm.setDowntimeEnabled(true));
         QTRY_COMPARE(f.server->heldCount(), 1);
-        startTask(vm.clearDayLimit(0));
-        startTask(vm.clearDayLimit(1));
-        startTask(vm.setDayLimit(0, 60));
+        for (const Edit& edit : edits)
+            startTask(edit(vm));
         f.server->releaseHeld();
         QTRY_COMPARE(f.server->heldCount(), 1);
         f.server->releaseHeld();
         QVERIFY(awaitResult(first));
-        QCOMPARE(f.body(puts().last()), canonical({{"screen_time_mon_minutes", nullptr}, {"screen_time_tue_minutes", nullptr}}));
+        QCOMPARE(puts().size(), 2);
+        QCOMPARE(f.body(puts().last()), QString::fromLatin1(body));
     }
 
     void failedSendKeepsTheWaitingEdit()
@@ -77,10 +108,13 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(puts().size(), 1);  // the waiting edit does not go out on its own
 
+        // The next edit carries the failed one and the waiting one along.
         f.route("PUT", policyPath, answer(policyJson(45)));
         QVERIFY(runTask(vm.setDowntimeEnd(QStringLiteral("06:00"))).finished);
         QCOMPARE(puts().size(), 2);
-        QCOMPARE(f.body(puts()[1]), canonical({{"downtime_start", "20:00"}, {"downtime_end", "06:00"}}));
+        QCOMPARE(f.body(puts()[1]), canonical({{"screen_time_limit_minutes", 60},
+                                               {"downtime_start", "20:00"},
+                                               {"downtime_end", "06:00"}}));
         QCOMPARE(vm.policy()->screenTimeLimitMinutes, 45);
         QVERIFY(vm.error());  // success does not clear it
     }
@@ -146,17 +180,79 @@ private slots:
         QCOMPARE(vm.limitMinutes(), 77);
     }
 
-    void destroyedMidSendIsHarmless()
+    // Closing the screen does not take its edits along: they reach the
+    // service, and the device's screen opened again shows them under way.
+    void editsOutliveTheScreen_data()
     {
+        QTest::addColumn<bool>("closeMidSend");
+        QTest::newRow("closed at once") << false;
+        QTest::newRow("closed with one edit sent, one waiting") << true;
+    }
+
+    void editsOutliveTheScreen()
+    {
+        QFETCH(bool, closeMidSend);
         auto vm = std::make_unique<DeviceDetailViewModel>(deviceId);
-        const auto send = startTask(vm->setScreenTimeLimit(60));
-        QTRY_COMPARE(f.server->heldCount(), 1);
-        startTask(vm->setScreenTimeLimit(90));  // waiting in the merged update
+        startTask(vm->setScreenTimeLimit(60));
+        if (closeMidSend) {
+            QTRY_COMPARE(f.server->heldCount(), 1);
+            startTask(vm->setDowntimeStart(QStringLiteral("22:30")));
+        }
         vm.reset();
-        f.server->releaseAll();
-        QVERIFY(awaitResult(send));
-        QTest::qWait(50);
+
+        QTRY_COMPARE(f.server->heldCount(), 1);
+        DeviceDetailViewModel reopened(deviceId);
+        QVERIFY(reopened.isSaving());
+        QVERIFY(reopened.screenTimeSaving());
+        QCOMPARE(reopened.downtimeSaving(), closeMidSend);
+        f.server->releaseHeld();
+        if (closeMidSend) {
+            QTRY_COMPARE(f.server->heldCount(), 1);
+            QVERIFY(reopened.downtimeSaving());
+            QVERIFY(!reopened.screenTimeSaving());
+            f.server->releaseHeld();
+        }
+        QTRY_VERIFY(!reopened.isSaving());
+        QCOMPARE(reopened.limitMinutes(), 60);  // the service's answer shows
+        QCOMPARE(puts().size(), closeMidSend ? 2 : 1);
+        QCOMPARE(f.body(puts()[0]), canonical({{"screen_time_limit_minutes", 60}}));
+        if (closeMidSend)
+            QCOMPARE(f.body(puts()[1]), canonical({{"downtime_start", "22:30"}}));
+        QCOMPARE(PolicyEdits::shared().unsavedCount(), 0);
+    }
+
+    // A failed send stays visible with its reason until a retry sends it,
+    // together with what was edited meanwhile, in one request.
+    void failedSendWaitsForRetry()
+    {
+        f.route("PUT", policyPath, failure(503, "Down for maintenance", true));
+        DeviceDetailViewModel vm(deviceId);
+        startTask(vm.setDowntimeStart(QStringLiteral("23:00")));
+        QTRY_COMPARE(f.server->heldCount(), 1);
+        startTask(vm.setDayLimit(2, 90));
+        startTask(vm.setDowntimeEnd(QStringLiteral("06:30")));
+        f.server->releaseHeld();
+        QTRY_VERIFY(vm.downtimeNotSaved());
+        QVERIFY(vm.screenTimeNotSaved());  // waiting behind the failure, not sent
+        QVERIFY(!vm.downtimeSaving());
+        QVERIFY(!vm.isSaving());
+        QCOMPARE(vm.policyEditFailure(), QStringLiteral("Down for maintenance"));
+        QCOMPARE(PolicyEdits::shared().unsavedCount(), 3);
+        QCOMPARE(PolicyEdits::unsavedText(3), QStringLiteral("3 changes are not saved."));
         QCOMPARE(puts().size(), 1);
+
+        f.route("PUT", policyPath, answer(policyJson(45)));
+        QVERIFY(runTask(vm.retryPolicyEdits()).finished);
+        QCOMPARE(puts().size(), 2);
+        QCOMPARE(f.body(puts()[1]), canonical({{"downtime_start", "23:00"}, {"downtime_end", "06:30"}, {"screen_time_wed_minutes", 90}}));
+        QVERIFY(!vm.downtimeNotSaved());
+        QVERIFY(!vm.screenTimeNotSaved());
+        QCOMPARE(vm.policyEditFailure(), QString());
+        QCOMPARE(PolicyEdits::shared().unsavedCount(), 0);
+        QCOMPARE(vm.limitMinutes(), 45);
+
+        QVERIFY(runTask(vm.retryPolicyEdits()).finished);  // nothing failed: nothing sent
+        QCOMPARE(puts().size(), 2);
     }
 
     // What QML hands over as a map of changes.

@@ -202,8 +202,18 @@ private slots:
         QVERIFY(!vm.error());
     }
 
-    void laterAnswerWinsAndFirstAnswerEndsLoading()
+    // A refresh started while another runs (a timer's and the parent's): the
+    // older answer, whenever it comes, must not put an older list back.
+    void onlyTheNewestLoadApplies_data()
     {
+        QTest::addColumn<bool>("newerAnswersFirst");
+        QTest::newRow("newer answers first") << true;
+        QTest::newRow("older answers first") << false;
+    }
+
+    void onlyTheNewestLoadApplies()
+    {
+        QFETCH(bool, newerAnswersFirst);
         DevicesViewModel vm;
         route("GET", listPath, held(answer(listJson({"old"}))));
         route("GET", listPath, held(answer(listJson({"new", "newer"}))));
@@ -212,15 +222,12 @@ private slots:
         const auto second = startTask(vm.loadDevices());
         QTRY_COMPARE(server->heldCount(), 2);
 
-        // The second request is answered first ...
-        QVERIFY(server->releaseHeld(1));
-        QVERIFY(awaitResult(second));
-        QCOMPARE(ids(vm), (QStringList{"new", "newer"}));
-        QVERIFY(!vm.isLoading());
-        // ... and the first one's late answer replaces it.
+        QVERIFY(server->releaseHeld(newerAnswersFirst ? 1 : 0));
+        QVERIFY(awaitResult(newerAnswersFirst ? second : first));
+        QCOMPARE(vm.isLoading(), !newerAnswersFirst);
         QVERIFY(server->releaseHeld(0));
-        QVERIFY(awaitResult(first));
-        QCOMPARE(ids(vm), QStringList{"old"});
+        QVERIFY(awaitResult(newerAnswersFirst ? first : second));
+        QCOMPARE(ids(vm), (QStringList{"new", "newer"}));
         QVERIFY(!vm.isLoading());
     }
 

@@ -178,6 +178,45 @@ private slots:
         QCOMPARE(server->requests().size(), sent);  // the service is not told
     }
 
+    // The start-up check may answer after the parent has signed out (and
+    // perhaps in again); the parent's later action stands either way.
+    void startupCheckEndingAfterSignOutChangesNothing_data()
+    {
+        QTest::addColumn<int>("checkStatus");
+        QTest::addColumn<bool>("signInAgain");
+        QTest::newRow("check accepts, signed out") << 200 << false;
+        QTest::newRow("check fails, signed in again") << 500 << true;
+    }
+
+    void startupCheckEndingAfterSignOutChangesNothing()
+    {
+        QFETCH(int, checkStatus);
+        QFETCH(bool, signInAgain);
+        storeToken("good");
+        ScriptedServer::Response check;
+        check.status = checkStatus;
+        check.body = checkStatus == 200 ? userBody : QByteArray("{}");
+        check.action = ScriptedServer::Response::Action::Hold;
+        server->enqueue(check);
+        const auto vm = create();
+        QTRY_COMPARE(server->heldCount(), 1);
+        vm->logout();
+        if (signInAgain) {
+            server->enqueue(200, tokenBody);
+            server->enqueue(200, R"({"id":"u2","email":"q@example.com","name":"Quinn"})");
+            QCoro::waitFor(vm->login(QStringLiteral("q@example.com"), QStringLiteral("pw")));
+            QVERIFY(vm->isAuthenticated());
+        }
+        QSignalSpy changed(vm.get(), &AuthViewModel::isAuthenticatedChanged);
+        QSignalSpy user(vm.get(), &AuthViewModel::userChanged);
+        server->releaseAll();
+        QTRY_COMPARE(server->heldCount(), 0);
+        QTest::qWait(50);
+        QCOMPARE(vm->isAuthenticated(), signInAgain);
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(user.count(), 0);
+    }
+
     void addressIsStoredOnlyWhenSaved()
     {
         const auto vm = create();

@@ -451,7 +451,7 @@ private slots:
         fx.route("POST", activitiesPath, failure(500));
         Ui::click(window, item("sheetConfirmButton"));
         QTRY_VERIFY(!sheetOpen());
-        QCOMPARE(vm->error(), std::optional<QString>(QStringLiteral("Server error: 500")));
+        QCOMPARE(vm->error(), std::optional<QString>(QStringLiteral("Activity not added: Server error: 500")));
     }
 
     void lateAnswerLeavesALaterOpeningAlone()

@@ -71,7 +71,7 @@ private slots:
         QTRY_VERIFY(!shown("errorBanner"));
         // A later failure brings it back, even with the same text.
         QVERIFY(press("bonusButton5"));
-        QVERIFY(bannerShows(QStringLiteral("Connection refused")));
+        QVERIFY(bannerShows(QStringLiteral("Bonus not granted: Connection refused")));
 
         QVERIFY(press("backButton"));
         QTRY_VERIFY(!item("deviceDetailView") && settled());

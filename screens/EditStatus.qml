@@ -1,0 +1,89 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// A policy section's title with how its edits stand: "Saving…" while one is
+// sent or waits, and after a failed send "Not saved" with the reason and
+// "Retry". A saved edit shows nothing: the indicator just goes.
+ColumnLayout {
+    id: root
+
+    property string title: ""
+    property bool saving: false
+    property bool notSaved: false
+    property string failure: ""
+
+    signal retryClicked()
+
+    spacing: 2
+
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: 8
+
+        Label {
+            text: root.title
+            font: Theme.title2
+            color: Theme.primary
+        }
+        Item { Layout.fillWidth: true }
+
+        RowLayout {
+            objectName: root.objectName + "Saving"
+            visible: root.saving
+            spacing: 6
+            BusyIndicator {
+                implicitWidth: 16
+                implicitHeight: 16
+                padding: 0
+                running: parent.visible
+                Accessible.ignored: true
+            }
+            Label {
+                text: "Saving\u2026"
+                font: Theme.callout
+                color: Theme.secondary
+            }
+        }
+
+        RowLayout {
+            objectName: root.objectName + "NotSaved"
+            visible: root.notSaved
+            spacing: 6
+            SymbolImage {
+                name: "exclamationmark.triangle"
+                size: 15
+                color: Theme.red
+                Accessible.ignored: true
+            }
+            Label {
+                text: "Not saved"
+                font: Theme.callout
+                color: Theme.red
+            }
+            BorderedButton {
+                objectName: root.objectName + "Retry"
+                text: "Retry"
+                implicitHeight: 24
+                leftPadding: 10
+                rightPadding: 10
+                font: Theme.callout
+                Accessible.name: "Retry saving " + root.title
+                Accessible.onPressAction: root.retryClicked()
+                onClicked: root.retryClicked()
+            }
+        }
+    }
+
+    Label {
+        objectName: root.objectName + "Failure"
+        Layout.fillWidth: true
+        visible: root.notSaved
+        text: root.failure
+        textFormat: Text.PlainText
+        horizontalAlignment: Text.AlignRight
+        wrapMode: Text.Wrap
+        font: Theme.caption
+        color: Theme.secondary
+    }
+}

@@ -1,0 +1,94 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Lumaro.State
+
+// Shown when the window is closed with policy edits not yet sent: first while
+// they get a few more seconds, then, if they still could not be sent, to ask
+// whether to quit without them.
+Popup {
+    id: root
+
+    // Still giving the sends their chance; the question comes after.
+    property bool waiting: false
+
+    signal quitConfirmed()
+
+    objectName: "unsavedChangesDialog"
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: Math.min(380, parent.width - 40)
+    modal: true
+    focus: true
+    padding: 20
+    closePolicy: Popup.CloseOnEscape
+
+    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, Theme.dark ? 0.45 : 0.22) }
+
+    background: Rectangle {
+        radius: 12
+        color: Theme.background
+        border.color: Theme.separator
+        border.width: 1
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 12
+
+        RowLayout {
+            spacing: 10
+            BusyIndicator {
+                implicitWidth: 20
+                implicitHeight: 20
+                padding: 0
+                visible: root.waiting
+                running: visible
+                Accessible.ignored: true
+            }
+            SymbolImage {
+                visible: !root.waiting
+                name: "exclamationmark.triangle"
+                size: 20
+                color: Theme.orange
+                Accessible.ignored: true
+            }
+            Label {
+                objectName: "unsavedTitle"
+                Layout.fillWidth: true
+                text: root.waiting ? "Saving changes\u2026" : "Quit without saving?"
+                font: Theme.headline
+                color: Theme.primary
+            }
+        }
+
+        Label {
+            objectName: "unsavedText"
+            Layout.fillWidth: true
+            text: root.waiting ? PolicyEdits.unsavedText
+                               : PolicyEdits.unsavedText + " The service could not be reached to save them."
+            wrapMode: Text.Wrap
+            font: Theme.body
+            color: Theme.secondary
+        }
+
+        RowLayout {
+            Layout.alignment: Qt.AlignRight
+            spacing: 8
+            BorderedButton {
+                objectName: "unsavedCancelButton"
+                text: "Cancel"
+                Accessible.onPressAction: root.close()
+                onClicked: root.close()
+            }
+            ProminentButton {
+                objectName: "unsavedQuitButton"
+                implicitWidth: implicitContentWidth + 28
+                text: "Quit Anyway"
+                fill: Theme.red
+                enabled: !root.waiting
+                Accessible.onPressAction: root.quitConfirmed()
+                onClicked: root.quitConfirmed()
+            }
+        }
+    }
+}

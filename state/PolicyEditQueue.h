@@ -1,0 +1,114 @@
+#pragma once
+
+#include "APIClient.h"
+#include "Policy.h"
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+#include <map>
+#include <memory>
+#include <optional>
+#include <qcoro/qcoroqmltask.h>
+#include <qcoro/qcorotask.h>
+#include <set>
+
+class QQmlEngine;
+class QJSEngine;
+
+// One device's policy edits, kept for the whole run rather than by the screen
+// that made them: closing the detail screen must not lose an edit. One update
+// is sent at a time; edits made meanwhile merge into the one waiting, the
+// later action on a field winning. A failed update is kept, merged under the
+// waiting one, until a retry or the next edit sends it.
+class PolicyEditQueue final : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class State { idle, saving, failed };
+
+    explicit PolicyEditQueue(QString deviceId, QObject* parent = nullptr);
+
+    const QString& deviceId() const { return m_deviceId; }
+    // Sending, or an edit waiting for the send under way.
+    bool isSending() const { return m_running; }
+    // The text of the last failed send while its update waits for a retry.
+    const std::optional<QString>& failure() const { return m_failure; }
+    // Fields edited and not yet confirmed by the service (sent, waiting or failed).
+    int unsavedCount() const;
+    // How the edits touching any of these keys stand.
+    State stateOf(const std::set<CodingKeys>& keys) const;
+    // Counts the service's answers to sends, so a load that started before
+    // one can tell its policy is older than what is shown.
+    quint64 answerCount() const { return m_answers; }
+
+    // Merges the edit into the waiting update and sends it unless a send is
+    // under way. Returns when the send loop it started has ended, or at once
+    // when the edit merged into a running one.
+    QCoro::Task<void> submit(PolicyUpdate update);
+    // Sends a failed update (with anything waiting) again; nothing when none failed.
+    QCoro::Task<void> retry();
+
+    // `newer` wins for every field it sets or clears.
+    static PolicyUpdate merge(const std::optional<PolicyUpdate>& older, const PolicyUpdate& newer);
+    static std::set<CodingKeys> keysOf(const PolicyUpdate& update);
+
+signals:
+    void answered(const Policy& policy);
+    void sendFailed(const QString& text);
+    // isSending, failure or the unsaved fields changed.
+    void stateChanged();
+
+private:
+    QCoro::Task<void> run();
+
+    QString m_deviceId;
+    std::optional<PolicyUpdate> m_sending;
+    std::optional<PolicyUpdate> m_waiting;
+    std::optional<QString> m_failure;
+    bool m_running = false;
+    quint64 m_answers = 0;
+    // Never cancelled: the sends outlive every screen.
+    RequestScope m_scope = RequestScope::create();
+};
+
+// Every device's edit queue, by device id, for the whole run; QML reads the
+// totals as the `PolicyEdits` singleton (closing the window asks before
+// unsent edits are lost).
+class PolicyEdits final : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+    // Fields edited on any device and not yet confirmed by the service.
+    Q_PROPERTY(int unsavedCount READ unsavedCount NOTIFY changed)
+    // Some queue is sending right now.
+    Q_PROPERTY(bool isSending READ isSending NOTIFY changed)
+    // "1 change is not saved." / "3 changes are not saved."
+    Q_PROPERTY(QString unsavedText READ unsavedText NOTIFY changed)
+
+public:
+    // Never destroyed: its sends run until the process ends.
+    static PolicyEdits& shared();
+    static PolicyEdits* create(QQmlEngine*, QJSEngine*);
+
+    PolicyEditQueue& queue(const QString& deviceId);
+
+    int unsavedCount() const;
+    bool isSending() const;
+    QString unsavedText() const { return unsavedText(unsavedCount()); }
+    static QString unsavedText(int count);
+
+    // Sends every failed update again (closing the window tries once more).
+    Q_INVOKABLE void retryFailed();
+
+signals:
+    void changed();
+
+private:
+    PolicyEdits() = default;
+
+    std::map<QString, std::unique_ptr<PolicyEditQueue>> m_queues;
+};

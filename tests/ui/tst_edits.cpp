@@ -1,0 +1,238 @@
+// Policy edits as a parent makes them against the real service: they outlive
+// the detail screen, a failed one shows "Not saved" with the time the service
+// holds and goes out on "Retry", closing the window asks before unsent edits
+// are lost, and sign-in takes one press.
+#include "ConsoleTest.h"
+#include "PolicyEditQueue.h"
+#include "ScriptedServer.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <nlohmann/json.hpp>
+
+using json = nlohmann::json;
+
+namespace {
+
+QPalette darkPalette()
+{
+    QPalette p;
+    p.setColor(QPalette::Window, QColor(0x1e, 0x1e, 0x20));
+    p.setColor(QPalette::WindowText, QColor(0xf5, 0xf5, 0xf7));
+    p.setColor(QPalette::Base, QColor(0x2c, 0x2c, 0x2e));
+    p.setColor(QPalette::Text, QColor(0xf5, 0xf5, 0xf7));
+    p.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3c));
+    p.setColor(QPalette::ButtonText, QColor(0xf5, 0xf5, 0xf7));
+    return p;
+}
+
+}  // namespace
+
+class PolicyEditsScreenTest : public ConsoleTest
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    std::unique_ptr<ServiceProcess> service;
+    QString port = QStringLiteral("0");
+    QString token;
+    QString deviceId;
+    int accounts = 0;
+
+    // The service keeps its data in a file and, once started, its port, so
+    // it can be stopped and started again under the console.
+    bool startService(QStringList extra = {})
+    {
+        service = std::make_unique<ServiceProcess>(
+            QStringList{QStringLiteral("--db"), dir.filePath(QStringLiteral("service.db")), QStringLiteral("--port"), port}
+            + extra);
+        if (!service->start()) {
+            qWarning() << service->errorString();
+            return false;
+        }
+        port = QString::number(QUrl(service->baseUrl()).port());
+        return true;
+    }
+
+    QString policyText(const char* key)
+    {
+        const json value =
+            service->authorizedGet(token, QStringLiteral("/api/v1/devices/") + deviceId + QStringLiteral("/policy"))
+                .json()[key];
+        return value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString();
+    }
+    QString pickerTime(const char* name) const { return item(name)->property("shownTime").toString(); }
+
+    bool openDevice()
+    {
+        const QString row = QStringLiteral("deviceRow_") + deviceId;
+        return QTest::qWaitFor([&] { return Ui::isShown(item(row)); }) && press(item(row))
+               && QTest::qWaitFor([this] { return shown("downtimeSection") && settled(); });
+    }
+
+    // One hour later on the Default "Start" picker, as the Up key gives it.
+    void stepDefaultStart()
+    {
+        QQuickItem* hour = item("defaultStartPickerHour");
+        QVERIFY(hour);
+        Ui::scrollTo(window, hour);
+        hour->forceActiveFocus();
+        QTest::keyClick(window, Qt::Key_Up);
+    }
+
+    void shoot(const QString& name)
+    {
+        Ui::scrollTo(window, item("downtimeSection"));
+        Ui::screenshot(window, name + QStringLiteral("-light"));
+        QGuiApplication::setPalette(darkPalette());
+        QTest::qWait(50);
+        Ui::screenshot(window, name + QStringLiteral("-dark"));
+        QGuiApplication::setPalette(QPalette());
+        QTest::qWait(50);
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(dir.isValid()); }
+
+    void init()
+    {
+        QVERIFY(startService());
+        UiSession::clearStore();
+        token = service->registerAccount(QStringLiteral("edits%1@example.com").arg(++accounts), QStringLiteral("pw"),
+                                         QStringLiteral("Pat"));
+        QVERIFY(!token.isEmpty());
+        deviceId = QString::fromStdString(
+            service->createDevice(token, QStringLiteral("Study Mac"), QStringLiteral("Alex")).value("id", ""));
+        QVERIFY(!deviceId.isEmpty());
+        UiSession::storeEntry(QStringLiteral("server_url"), service->baseUrl());
+        UiSession::storeEntry(QStringLiteral("auth_token"), token);
+    }
+
+    void cleanup()
+    {
+        quit();
+        QGuiApplication::setPalette(QPalette());
+        service.reset();
+    }
+
+    // Closing the screen right after an edit: the edit still reaches the
+    // service, and the screen opened again shows it.
+    void editSurvivesClosingTheScreenAtOnce()
+    {
+        service.reset();
+        QVERIFY(startService({QStringLiteral("--policy-delay-ms"), QStringLiteral("700")}));
+        QVERIFY(launchSignedIn());
+        QVERIFY(openDevice());
+        QCOMPARE(pickerTime("defaultStartPicker"), QStringLiteral("21:00"));
+        stepDefaultStart();
+        QTRY_VERIFY(shown("downtimeEditStatusSaving"));
+        QVERIFY(!shown("screenTimeEditStatusSaving"));
+        QCOMPARE(pickerTime("defaultStartPicker"), QStringLiteral("22:00"));  // the edit under way
+        shoot(QStringLiteral("edit-saving"));
+        QVERIFY(press("backButton"));
+
+        QTRY_VERIFY(settled());
+        QVERIFY(openDevice());
+        QTRY_COMPARE(policyText("downtime_start"), QStringLiteral("22:00"));
+        QTRY_VERIFY(!shown("downtimeEditStatusSaving"));
+        QTRY_COMPARE(pickerTime("defaultStartPicker"), QStringLiteral("22:00"));
+        QCOMPARE(PolicyEdits::shared().unsavedCount(), 0);
+    }
+
+    // With the service gone the edit fails: the section says so, the picker
+    // shows the time the service holds, and "Retry" saves it once it is back.
+    void failedEditShowsNotSavedUntilRetried()
+    {
+        QVERIFY(launchSignedIn());
+        QVERIFY(openDevice());
+        service->stop();
+        stepDefaultStart();
+        QTRY_VERIFY(shown("downtimeEditStatusNotSaved"));
+        QVERIFY(!shown("downtimeEditStatusSaving"));
+        QVERIFY(!shown("screenTimeEditStatusNotSaved"));
+        QVERIFY(!textOf("downtimeEditStatusFailure").isEmpty());
+        QCOMPARE(pickerTime("defaultStartPicker"), QStringLiteral("21:00"));
+        shoot(QStringLiteral("edit-not-saved"));
+
+        QVERIFY(startService());
+        QVERIFY(press("downtimeEditStatusRetry"));
+        QTRY_COMPARE(pickerTime("defaultStartPicker"), QStringLiteral("22:00"));
+        QCOMPARE(policyText("downtime_start"), QStringLiteral("22:00"));
+        QTRY_VERIFY(!shown("downtimeEditStatusSaving"));
+        QVERIFY(!shown("downtimeEditStatusNotSaved"));
+        QCOMPARE(PolicyEdits::shared().unsavedCount(), 0);
+    }
+
+    // Closing the window with an edit the service cannot take asks first,
+    // saying how many changes would be lost; "Cancel" keeps the window.
+    void closingWithUnsavedEditsAsks()
+    {
+        QVERIFY(launchSignedIn());
+        window->setProperty("closeGraceMs", 200);
+        QVERIFY(openDevice());
+        service->stop();
+        stepDefaultStart();
+        QVERIFY(press("weekdaysStepperIncrement"));
+        QTRY_VERIFY(shown("screenTimeEditStatusNotSaved"));
+        QCOMPARE(PolicyEdits::shared().unsavedCount(), 2);
+
+        window->close();
+        QTRY_VERIFY(shown("unsavedTitle"));
+        QTRY_COMPARE(textOf("unsavedTitle"), QStringLiteral("Quit without saving?"));
+        QVERIFY(textOf("unsavedText").startsWith(QStringLiteral("2 changes are not saved.")));
+        QVERIFY(window->isVisible());
+        Ui::screenshot(window, QStringLiteral("edit-quit-dialog"));
+        QVERIFY(press("unsavedCancelButton"));
+        QTRY_VERIFY(!shown("unsavedTitle"));
+        QVERIFY(window->isVisible());
+
+        // Back again, the next close finds nothing to lose and just closes.
+        QVERIFY(startService());
+        QVERIFY(press("downtimeEditStatusRetry"));
+        QTRY_COMPARE(PolicyEdits::shared().unsavedCount(), 0);
+        window->close();
+        QTRY_VERIFY(!window->isVisible());
+    }
+
+    // One press of "Sign In" is one sign-in: the button stays disabled
+    // while the service has not answered.
+    void signInTakesOnePress()
+    {
+        ScriptedServer scripted;
+        ScriptedServer::Response login =
+            ScriptedServer::Response::ofJson({{"access_token", "t"}, {"token_type", "bearer"}});
+        login.action = ScriptedServer::Response::Action::Hold;
+        scripted.enqueue(login);
+        scripted.enqueue(ScriptedServer::Response::ofJson({{"id", "u"}, {"email", "a@b.c"}, {"name", "Pat"}}));
+        UiSession::clearStore();
+        UiSession::storeEntry(QStringLiteral("server_url"), scripted.baseUrl());
+        window = session.launch();
+        QVERIFY(window);
+        QTRY_VERIFY(shown("submitButton"));
+        Ui::type(window, item("emailField"), QStringLiteral("a@b.c"));
+        Ui::type(window, item("passwordField"), QStringLiteral("pw"));
+        QVERIFY(press("submitButton"));
+        QTRY_COMPARE(scripted.heldCount(), 1);
+        QVERIFY(!item("submitButton")->isEnabled());
+        Ui::click(window, item("submitButton"));
+        Ui::click(window, item("submitButton"));
+        scripted.releaseAll();
+        QTRY_VERIFY(shown("navigationStack"));
+        QCOMPARE(scripted.requests().first().target, QByteArray("/api/v1/auth/login"));
+        int logins = 0;
+        for (const auto& request : scripted.requests())
+            logins += request.target == "/api/v1/auth/login" ? 1 : 0;
+        QCOMPARE(logins, 1);
+    }
+};
+
+int main(int argc, char* argv[])
+{
+    LumaroApp::prepare();
+    QGuiApplication app(argc, argv);
+    PolicyEditsScreenTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_edits.moc"
