@@ -17,7 +17,7 @@ SectionCard {
 
     header: Component {
         RowLayout {
-            Label {
+            HeadingText {
                 text: "Scheduled Activities"
                 font: Theme.title2
                 color: Theme.primary

@@ -44,9 +44,9 @@ ColumnLayout {
             }
         }
 
-        Switch {
+        HouseSwitch {
             objectName: "activitySwitch"
-            Accessible.name: row.activity.name
+            Accessible.name: "Activity " + row.activity.name
             checked: row.activity.enabled
             // The state object flips `enabled`; the switch follows its answer.
             onToggled: {
@@ -59,7 +59,7 @@ ColumnLayout {
             objectName: "activityDelete"
             symbol: "trash"
             tint: Theme.red
-            Accessible.name: "Delete " + row.activity.name
+            Accessible.name: "Delete activity " + row.activity.name
             onClicked: row.vm.startDeleteActivity(row.activity.id)
         }
     }

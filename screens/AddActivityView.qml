@@ -12,7 +12,8 @@ FormSheet {
 
     objectName: "addActivitySheet"
     width: 450
-    height: 500
+    // Tall enough for the whole form, so it never needs to scroll.
+    height: 520
     title: "New Activity"
     confirmText: "Create"
     confirmEnabled: formItem !== null && formItem.name.length > 0
@@ -22,6 +23,7 @@ FormSheet {
     form: ColumnLayout {
         // As typed: blanks count and nothing is trimmed.
         readonly property string name: nameField.text
+        readonly property Item firstField: nameField
 
         function activity() {
             return {
@@ -45,7 +47,7 @@ FormSheet {
                 objectName: "activityNameField"
                 Layout.fillWidth: true
                 placeholderText: "English"
-                Accessible.name: "Name"
+                Accessible.name: "Activity name"
                 font: Theme.body
                 focus: true
                 onAccepted: root.confirm()
@@ -62,15 +64,15 @@ FormSheet {
                     text: "Day"
                     font: Theme.body
                     color: Theme.primary
+                    Accessible.ignored: true
                 }
-                ComboBox {
+                DayPicker {
                     id: dayPicker
                     objectName: "activityDayPicker"
                     Layout.preferredWidth: 160
                     model: ["Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"]
                     currentIndex: 0
-                    font: Theme.body
-                    Accessible.name: "Day"
+                    Accessible.name: "Day, " + displayText
                 }
             }
         }
@@ -86,11 +88,13 @@ FormSheet {
                     font: Theme.body
                     color: Theme.primary
                 }
-                TimePickerCompact {
+                TimeField {
                     id: startField
                     objectName: "activityStart"
                     time: "16:00"
-                    accessibleName: "Start"
+                    accessibleName: "Activity start"
+                    // Nothing answers here: the field keeps what the parent chose.
+                    onEdited: (time) => startField.time = time
                 }
             }
             RowLayout {
@@ -101,11 +105,12 @@ FormSheet {
                     font: Theme.body
                     color: Theme.primary
                 }
-                TimePickerCompact {
+                TimeField {
                     id: endField
                     objectName: "activityEnd"
                     time: "17:00"
-                    accessibleName: "End"
+                    accessibleName: "Activity end"
+                    onEdited: (time) => endField.time = time
                 }
             }
         }
@@ -118,6 +123,7 @@ FormSheet {
                 objectName: "bufferBefore"
                 Layout.fillWidth: true
                 text: "Before: " + value + " min"
+                accessibleName: "Buffer before, " + value + " minutes"
                 from: 0
                 to: 60
                 value: 5
@@ -127,6 +133,7 @@ FormSheet {
                 objectName: "bufferAfter"
                 Layout.fillWidth: true
                 text: "After: " + value + " min"
+                accessibleName: "Buffer after, " + value + " minutes"
                 from: 0
                 to: 60
                 value: 5

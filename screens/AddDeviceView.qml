@@ -69,7 +69,7 @@ Popup {
                 text: "Close"
                 onClicked: root.close()
             }
-            Label {
+            HeadingText {
                 objectName: "sheetTitle"
                 anchors.centerIn: parent
                 text: root.isCreated ? "Done" : "New Device"
@@ -121,21 +121,38 @@ Popup {
                     footer: "Enter the Mac name and child's name"
                     contentSpacing: 10
 
+                    // Labels stay above the fields: a placeholder is gone once typed over.
+                    Label {
+                        objectName: "deviceNameLabel"
+                        text: "Device name"
+                        font: Theme.caption
+                        color: Theme.secondary
+                        Accessible.ignored: true
+                    }
                     TextField {
                         id: nameField
                         objectName: "deviceNameField"
                         Layout.fillWidth: true
+                        Layout.topMargin: -6
                         placeholderText: "Alex's MacBook"
-                        Accessible.name: "Alex's MacBook"
+                        Accessible.name: "Device name"
                         font: Theme.body
                         onAccepted: root.create()
+                    }
+                    Label {
+                        objectName: "childNameLabel"
+                        text: "Child's name"
+                        font: Theme.caption
+                        color: Theme.secondary
+                        Accessible.ignored: true
                     }
                     TextField {
                         id: childField
                         objectName: "childNameField"
                         Layout.fillWidth: true
+                        Layout.topMargin: -6
                         placeholderText: "Alex"
-                        Accessible.name: "Alex"
+                        Accessible.name: "Child's name"
                         font: Theme.body
                         onAccepted: root.create()
                     }

@@ -39,6 +39,7 @@ SectionCard {
                     Layout.preferredWidth: 1
                     implicitHeight: implicitContentHeight + 16
                     text: "+" + modelData + " min"
+                    Accessible.name: "Give " + modelData + " minutes bonus"
                     enabled: !root.vm.isGrantingBonus
                     onClicked: root.vm.startGrantBonus(modelData)
                 }

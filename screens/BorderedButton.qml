@@ -1,17 +1,24 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 
 // The bordered button: accent text on a light tint, with an optional leading symbol.
-Button {
+T.Button {
     id: control
 
     property string symbol: ""
 
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                            implicitContentWidth + leftPadding + rightPadding)
     implicitHeight: Theme.controlHeight
     leftPadding: 12
     rightPadding: 12
     font: Theme.body
+    focusPolicy: Qt.TabFocus
+    Accessible.role: Accessible.Button
     Accessible.name: text
+    Accessible.onPressAction: if (enabled) clicked()
+    Keys.onReturnPressed: if (enabled) clicked()
+    Keys.onEnterPressed: if (enabled) clicked()
 
     contentItem: Row {
         spacing: 6
@@ -27,6 +34,7 @@ Button {
             text: control.text
             font: control.font
             color: Theme.accent
+            horizontalAlignment: Text.AlignHCenter
         }
     }
 
@@ -34,5 +42,6 @@ Button {
         radius: Theme.controlRadius
         color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, control.down ? 0.25 : (control.hovered ? 0.17 : 0.12))
         opacity: control.enabled ? 1 : 0.45
+        FocusRing { target: control }
     }
 }

@@ -10,6 +10,8 @@ Page {
     id: root
 
     required property string deviceId
+    // Signs out from "Sign In Again"; none in screens opened without a session.
+    property AuthViewModel authVM: null
     // Shown until the device itself has loaded.
     property string initialTitle: ""
     property bool showEditName: false
@@ -21,8 +23,13 @@ Page {
         vm.startLoad()
     }
 
+    function signInAgain() {
+        if (authVM)
+            authVM.logout()
+    }
+
     objectName: "deviceDetailView"
-    title: vm.device !== undefined ? vm.device.name : (initialTitle !== "" ? initialTitle : "Device")
+    title: vm.device !== undefined ? vm.device.name : "Device"
     background: Rectangle { color: Theme.background }
     implicitWidth: 500
     implicitHeight: 600
@@ -115,6 +122,7 @@ Page {
         BusyIndicator {
             Layout.alignment: Qt.AlignHCenter
             running: parent.visible
+            Accessible.ignored: true
         }
         Label {
             objectName: "loadingText"
@@ -148,6 +156,7 @@ Page {
         Label {
             objectName: "errorText"
             Layout.fillWidth: true
+            Announcement { text: parent.text }
             text: root.vm.error !== undefined ? root.vm.error : ""
             textFormat: Text.PlainText
             font: Theme.body
@@ -159,16 +168,28 @@ Page {
             objectName: "retryButton"
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 8
+            visible: !root.vm.sessionExpired
             text: "Retry"
             leftPadding: 16
             rightPadding: 16
             onClicked: root.load()
+        }
+        ProminentButton {
+            objectName: "signInAgainButton"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.topMargin: 8
+            visible: root.vm.sessionExpired
+            text: "Sign In Again"
+            leftPadding: 16
+            rightPadding: 16
+            onClicked: root.signInAgain()
         }
     }
 
     ErrorBanner {
         vm: root.vm
         applies: root.vm.policy !== undefined
+        onSignInAgain: root.signInAgain()
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
@@ -187,6 +208,28 @@ Page {
             contentWidth: Math.max(500, availableWidth)
             contentHeight: column.implicitHeight + 2 * Theme.padding
             ScrollBar.horizontal.policy: availableWidth < 500 ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff
+
+            // Tab may land on a control out of sight: bring it in, with a margin.
+            function reveal(target) {
+                let inside = false
+                for (let item = target; item && !inside; item = item.parent)
+                    inside = item === column
+                if (!inside)
+                    return
+                const flick = scroll.contentItem
+                const top = target.mapToItem(column, 0, 0).y + column.y
+                const bottom = top + target.height
+                const margin = 24
+                const maxY = Math.max(0, flick.contentHeight - flick.height)
+                if (top - margin < flick.contentY)
+                    flick.contentY = Math.max(0, top - margin)
+                else if (bottom + margin > flick.contentY + flick.height)
+                    flick.contentY = Math.min(maxY, bottom + margin - flick.height)
+            }
+            Connections {
+                target: root.Window.window
+                function onActiveFocusItemChanged() { scroll.reveal(root.Window.activeFocusItem) }
+            }
 
             ColumnLayout {
                 id: column

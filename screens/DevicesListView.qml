@@ -49,7 +49,7 @@ Page {
             return
         selectRow(index)
         root.StackView.view.push(detailPage && detailPage.status === Component.Ready ? detailPage : Qt.resolvedUrl("DeviceDetailView.qml"),
-                                 { deviceId: device.id, initialTitle: device.name })
+                                 { deviceId: device.id, initialTitle: device.name, authVM: root.authVM })
     }
 
     function deleteRow(index) {
@@ -148,6 +148,7 @@ Page {
                 symbol: "person.circle"
                 tint: Theme.primary
                 Accessible.name: "Account"
+                tipAllowed: !accountMenu.visible
                 onClicked: accountMenu.opened ? accountMenu.close() : accountMenu.open()
 
                 Menu {
@@ -155,40 +156,72 @@ Page {
                     objectName: "accountMenu"
                     y: accountButton.height + 2
                     readonly property bool hasUser: root.authVM.user !== undefined
+                    // Name, e-mail and "Sign Out" start at the same edge.
+                    readonly property int inset: 12
 
-                    // Disabled items read as plain text; hidden ones take no room.
-                    MenuItem {
-                        objectName: "userNameItem"
-                        visible: accountMenu.hasUser
-                        height: visible ? implicitHeight : 0
-                        enabled: false
-                        text: accountMenu.hasUser ? root.authVM.user.name : ""
+                    background: Rectangle {
+                        implicitWidth: 220
+                        radius: 8
+                        color: Theme.fieldBackground
+                        border.color: Theme.separator
+                        border.width: 1
                     }
-                    MenuItem {
-                        objectName: "userEmailItem"
+
+                    // Read as text, not as items that could be chosen; hidden ones take no room.
+                    Column {
+                        objectName: "accountHeader"
                         visible: accountMenu.hasUser
                         height: visible ? implicitHeight : 0
-                        enabled: false
-                        text: accountMenu.hasUser ? root.authVM.user.email : ""
+                        leftPadding: accountMenu.inset
+                        rightPadding: accountMenu.inset
+                        topPadding: 6
+                        bottomPadding: 6
+                        spacing: 2
+                        Label {
+                            objectName: "userNameItem"
+                            text: accountMenu.hasUser ? root.authVM.user.name : ""
+                            textFormat: Text.PlainText
+                            font: Theme.headline
+                            color: Theme.primary
+                        }
+                        Label {
+                            objectName: "userEmailItem"
+                            text: accountMenu.hasUser ? root.authVM.user.email : ""
+                            textFormat: Text.PlainText
+                            font: Theme.callout
+                            color: Theme.secondary
+                        }
                     }
                     MenuSeparator {
                         objectName: "accountSeparator"
                         visible: accountMenu.hasUser
                         height: visible ? implicitHeight : 0
+                        contentItem: Rectangle { implicitHeight: 1; color: Theme.separator }
                     }
                     MenuItem {
                         id: signOutItem
                         objectName: "signOutItem"
                         text: "Sign Out"
+                        leftPadding: accountMenu.inset
+                        Accessible.role: Accessible.MenuItem
                         Accessible.name: "Sign Out"
+                        Accessible.onPressAction: signOutItem.triggered()
                         contentItem: Text {
-                            leftPadding: signOutItem.leftPadding
                             text: signOutItem.text
                             font: Theme.body
                             color: Theme.red
                             verticalAlignment: Text.AlignVCenter
                         }
-                        onTriggered: root.authVM.logout()
+                        background: Rectangle {
+                            anchors.fill: parent
+                            anchors.margins: 2
+                            radius: 5
+                            color: signOutItem.highlighted ? Qt.rgba(Theme.red.r, Theme.red.g, Theme.red.b, 0.12) : "transparent"
+                        }
+                        onTriggered: {
+                            accountMenu.close()
+                            root.authVM.logout()
+                        }
                     }
                 }
             }
@@ -240,6 +273,12 @@ Page {
             anchors.margins: 1
             clip: true
             focus: true
+            // Tab comes back to the rows, on the row last chosen or the first.
+            activeFocusOnTab: true
+            onActiveFocusChanged: {
+                if (activeFocus && currentIndex < 0 && count > 0)
+                    root.selectRow(0)
+            }
             keyNavigationEnabled: false
             boundsBehavior: Flickable.StopAtBounds
             // Set with the scroll position kept; see onDevicesChanged.
@@ -273,8 +312,11 @@ Page {
                 leftPadding: 14
                 rightPadding: 14
                 focusPolicy: Qt.NoFocus
-                Accessible.role: Accessible.ListItem
-                Accessible.name: modelData.name + ", " + modelData.childName
+                readonly property bool online: root.clockTick >= 0 && Presentation.isOnline(modelData.lastSeen)
+                Accessible.role: Accessible.Button
+                Accessible.name: "Open " + modelData.name + ", " + (online ? "online" : "offline")
+                Accessible.description: modelData.childName
+                Accessible.onPressAction: root.openDevice(index)
 
                 contentItem: DeviceRow {
                     device: rowItem.modelData
@@ -290,6 +332,8 @@ Page {
                         anchors.topMargin: 2
                         anchors.bottomMargin: 2
                         radius: 8
+                        border.color: Theme.focusRing
+                        border.width: current ? 2 : 0
                         color: rowItem.down ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.22)
                              : current ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.14)
                              : rowItem.hovered ? Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.05)
@@ -327,6 +371,7 @@ Page {
 
     ErrorBanner {
         vm: root.vm
+        onSignInAgain: root.authVM.logout()
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
@@ -339,9 +384,11 @@ Page {
         objectName: "rowMenu"
         property int rowIndex: -1
         MenuItem {
+            id: deleteRowItem
             objectName: "deleteRowItem"
             text: "Delete"
-            Accessible.name: "Delete"
+            Accessible.name: "Delete device"
+            Accessible.onPressAction: deleteRowItem.triggered()
             onTriggered: root.deleteRow(rowMenu.rowIndex)
         }
     }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Lumaro.State
 
 // The daily downtime window, with separate weekday and weekend windows that
@@ -30,10 +31,14 @@ SectionCard {
         property alias text: caption.text
         property alias resetVisible: reset.visible
         property alias resetName: reset.objectName
+        // The window's name in accessible names, e.g. "weekdays".
+        property string window: ""
         signal resetClicked()
 
         Layout.fillWidth: true
         Layout.topMargin: 4
+        // As tall with "Reset" as without, so the rows below stay put.
+        Layout.preferredHeight: Math.max(caption.implicitHeight, reset.implicitHeight)
         Label {
             id: caption
             Layout.leftMargin: 44
@@ -41,20 +46,25 @@ SectionCard {
             color: Theme.secondary
         }
         Item { Layout.fillWidth: true }
-        Button {
+        T.Button {
             id: reset
             Layout.rightMargin: 16
-            flat: true
             text: "Reset"
             font: Theme.caption
             padding: 2
-            Accessible.name: "Reset " + caption.text
+            implicitWidth: implicitContentWidth + leftPadding + rightPadding
+            implicitHeight: implicitContentHeight + topPadding + bottomPadding
+            focusPolicy: Qt.TabFocus
+            Accessible.role: Accessible.Button
+            Accessible.name: "Reset " + header.window + " downtime"
+            Accessible.onPressAction: clicked()
+            Keys.onReturnPressed: clicked()
             contentItem: Text {
                 text: reset.text
                 font: reset.font
                 color: reset.down ? Qt.darker(Theme.accent, 1.3) : Theme.accent
             }
-            background: null
+            background: Item { FocusRing { target: reset; radius_: 4 } }
             onClicked: header.resetClicked()
         }
     }
@@ -64,6 +74,8 @@ SectionCard {
         property alias label: caption.text
         property alias time: picker.time
         property alias pickerName: picker.objectName
+        // E.g. "Weekdays downtime start".
+        property alias accessibleName: picker.accessibleName
         signal edited(string time)
 
         Layout.fillWidth: true
@@ -76,11 +88,10 @@ SectionCard {
             color: Theme.secondary
         }
         Item { Layout.fillWidth: true }
-        TimePickerCompact {
+        TimeField {
             id: picker
             Layout.rightMargin: 16
             settled: !root.vm.downtimeSaving
-            accessibleName: caption.text
             onEdited: (time) => timeRow.edited(time)
         }
     }
@@ -109,12 +120,14 @@ SectionCard {
             SubHeader { text: "Default"; resetVisible: false }
             TimeRow {
                 label: "Start"
+                accessibleName: "Default downtime start"
                 pickerName: "defaultStartPicker"
                 time: root.policy.downtimeStart
                 onEdited: (time) => root.vm.startSetDowntimeStart(time)
             }
             TimeRow {
                 label: "End"
+                accessibleName: "Default downtime end"
                 pickerName: "defaultEndPicker"
                 time: root.policy.downtimeEnd
                 onEdited: (time) => root.vm.startSetDowntimeEnd(time)
@@ -124,17 +137,20 @@ SectionCard {
             SubHeader {
                 text: "Weekdays (Mon\u2013Fri)"
                 resetName: "weekdayResetButton"
+                window: "weekdays"
                 resetVisible: root.rows.weekdayOverridden
                 onResetClicked: root.vm.startClearDowntimeWeekdayOverride()
             }
             TimeRow {
                 label: "Start"
+                accessibleName: "Weekdays downtime start"
                 pickerName: "weekdayStartPicker"
                 time: root.rows.weekdayStart
                 onEdited: (time) => root.vm.startUpdatePolicy({ downtimeWeekdayStart: time })
             }
             TimeRow {
                 label: "End"
+                accessibleName: "Weekdays downtime end"
                 pickerName: "weekdayEndPicker"
                 time: root.rows.weekdayEnd
                 onEdited: (time) => root.vm.startUpdatePolicy({ downtimeWeekdayEnd: time })
@@ -144,17 +160,20 @@ SectionCard {
             SubHeader {
                 text: "Weekends (Sat\u2013Sun)"
                 resetName: "weekendResetButton"
+                window: "weekends"
                 resetVisible: root.rows.weekendOverridden
                 onResetClicked: root.vm.startClearDowntimeWeekendOverride()
             }
             TimeRow {
                 label: "Start"
+                accessibleName: "Weekends downtime start"
                 pickerName: "weekendStartPicker"
                 time: root.rows.weekendStart
                 onEdited: (time) => root.vm.startUpdatePolicy({ downtimeWeekendStart: time })
             }
             TimeRow {
                 label: "End"
+                accessibleName: "Weekends downtime end"
                 pickerName: "weekendEndPicker"
                 time: root.rows.weekendEnd
                 onEdited: (time) => root.vm.startUpdatePolicy({ downtimeWeekendEnd: time })

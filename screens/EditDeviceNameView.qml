@@ -22,6 +22,7 @@ FormSheet {
     form: ColumnLayout {
         readonly property string name: nameField.text
         readonly property string childName: childField.text
+        readonly property Item firstField: nameField
 
         spacing: 16
 

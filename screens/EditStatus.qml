@@ -21,7 +21,7 @@ ColumnLayout {
         Layout.fillWidth: true
         spacing: 8
 
-        Label {
+        HeadingText {
             text: root.title
             font: Theme.title2
             color: Theme.primary
@@ -32,12 +32,9 @@ ColumnLayout {
             objectName: root.objectName + "Saving"
             visible: root.saving
             spacing: 6
-            BusyIndicator {
-                implicitWidth: 16
-                implicitHeight: 16
-                padding: 0
+            Spinner {
+                color: Theme.secondary
                 running: parent.visible
-                Accessible.ignored: true
             }
             Label {
                 text: "Saving\u2026"
@@ -85,5 +82,6 @@ ColumnLayout {
         wrapMode: Text.Wrap
         font: Theme.caption
         color: Theme.secondary
+        Announcement { text: parent.visible ? "Not saved: " + parent.text : "" }
     }
 }

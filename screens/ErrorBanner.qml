@@ -16,12 +16,18 @@ Rectangle {
     property bool applies: true
     property bool dismissed: false
 
+    // "Sign In Again" was chosen; the screen signs out as the account menu does.
+    signal signInAgain()
+
     visible: applies && vm.error !== undefined && !dismissed
     implicitHeight: row.implicitHeight + 16
     radius: Theme.controlRadius
     color: Theme.dark ? "#3a1d1b" : "#fdecea"
     border.color: Theme.red
     border.width: 1
+    // Announced when it appears, not only drawn.
+    Accessible.role: Accessible.AlertMessage
+    Accessible.name: root.vm.error !== undefined ? root.vm.error : ""
 
     Connections {
         target: root.vm
@@ -48,12 +54,20 @@ Rectangle {
             wrapMode: Text.Wrap
             font: Theme.callout
             color: Theme.primary
+            Accessible.ignored: true
+        }
+        // After a 401 nothing but a new sign-in can succeed.
+        BorderedButton {
+            objectName: "errorBannerSignIn"
+            visible: root.vm.sessionExpired === true
+            text: "Sign In Again"
+            onClicked: root.signInAgain()
         }
         IconButton {
             objectName: "errorBannerClose"
             symbol: "xmark.circle.fill"
             tint: Theme.secondary
-            Accessible.name: "Dismiss"
+            Accessible.name: "Dismiss error"
             onClicked: root.dismissed = true
         }
     }

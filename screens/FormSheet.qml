@@ -61,6 +61,11 @@ Popup {
         formLoader.active = true
     }
     onClosed: formLoader.active = false
+    // Typing starts in the form at once; a form names its first field.
+    onOpened: {
+        if (formItem && formItem.firstField)
+            formItem.firstField.forceActiveFocus()
+    }
 
     contentItem: ColumnLayout {
         spacing: 0
@@ -75,8 +80,9 @@ Popup {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Cancel"
                 onClicked: sheet.close()
+                Accessible.description: "Close without saving"
             }
-            Label {
+            HeadingText {
                 objectName: "sheetTitle"
                 anchors.centerIn: parent
                 text: sheet.title

@@ -1,19 +1,29 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 
-// A toolbar button that shows only a symbol; `Accessible.name` says what it does.
-ToolButton {
+// A toolbar button that shows only a symbol; `Accessible.name` says what it
+// does and its tooltip repeats it.
+T.ToolButton {
     id: control
 
     required property string symbol
     property color tint: Theme.accent
+    // Off while what the button opened is on screen, so no tip covers it.
+    property bool tipAllowed: true
 
     implicitWidth: Theme.controlHeight + 6
     implicitHeight: Theme.controlHeight + 6
     focusPolicy: Qt.TabFocus
-    ToolTip.visible: hovered && Accessible.name !== ""
-    ToolTip.text: Accessible.name
-    ToolTip.delay: 600
+    Accessible.role: Accessible.Button
+    Accessible.onPressAction: if (enabled) clicked()
+    Keys.onReturnPressed: if (enabled) clicked()
+    Keys.onEnterPressed: if (enabled) clicked()
+
+    HouseToolTip {
+        objectName: "toolTip"
+        visible: control.hovered && control.tipAllowed && control.Accessible.name !== ""
+        text: control.Accessible.name
+    }
 
     contentItem: SymbolImage {
         name: control.symbol
@@ -26,5 +36,6 @@ ToolButton {
         radius: Theme.controlRadius
         color: Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b,
                        control.down ? 0.14 : (control.hovered ? 0.07 : 0))
+        FocusRing { target: control }
     }
 }

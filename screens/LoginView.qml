@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Lumaro.State
 
 // Sign in or sign up, and the folding service address area.
@@ -41,7 +42,7 @@ Item {
                         size: 56
                         color: Theme.blue
                     }
-                    Label {
+                    HeadingText {
                         Layout.alignment: Qt.AlignHCenter
                         text: "Lumaro"
                         font: Theme.largeTitle
@@ -93,6 +94,9 @@ Item {
                         Layout.fillWidth: true
                         placeholderText: "Password"
                         Accessible.name: "Password"
+                        // Qt reports a password field without its name; the description still says it.
+                        Accessible.description: "Password"
+                        Accessible.passwordEdit: true
                         echoMode: TextInput.Password
                         font: Theme.body
                     }
@@ -105,6 +109,8 @@ Item {
                     Layout.rightMargin: Theme.padding
                     visible: root.authVM.error !== undefined
                     text: root.authVM.error !== undefined ? root.authVM.error : ""
+                    // Announced as it appears, not only drawn.
+                    Announcement { text: parent.visible ? parent.text : "" }
                     color: Theme.red
                     font: Theme.callout
                     wrapMode: Text.Wrap
@@ -130,11 +136,18 @@ Item {
                     }
                 }
 
-                Button {
+                T.Button {
+                    id: serverSettingsButton
                     objectName: "serverSettingsButton"
                     Layout.alignment: Qt.AlignHCenter
-                    flat: true
+                    implicitWidth: implicitContentWidth + leftPadding + rightPadding
+                    implicitHeight: implicitContentHeight + topPadding + bottomPadding
+                    padding: 6
+                    focusPolicy: Qt.TabFocus
+                    Accessible.role: Accessible.Button
                     Accessible.name: "Server Settings"
+                    Accessible.onPressAction: clicked()
+                    Keys.onReturnPressed: clicked()
                     onClicked: root.showServerSettings = !root.showServerSettings
                     contentItem: Row {
                         spacing: 6
@@ -151,7 +164,7 @@ Item {
                             anchors.verticalCenter: parent.verticalCenter
                         }
                     }
-                    background: Item {}
+                    background: Item { FocusRing { target: serverSettingsButton } }
                 }
 
                 ColumnLayout {
@@ -179,10 +192,11 @@ Item {
                             text: root.authVM.serverURL
                             onTextEdited: root.authVM.serverURL = text
                         }
-                        Button {
+                        ProminentButton {
                             objectName: "serverOkButton"
+                            implicitWidth: Math.max(56, implicitContentWidth + 28)
                             text: "OK"
-                            Accessible.name: "OK"
+                            Accessible.name: "Save server URL"
                             onClicked: {
                                 root.authVM.saveServerURL()
                                 root.showServerSettings = false

@@ -28,8 +28,9 @@ ApplicationWindow {
 
     width: 500
     height: 700
-    minimumWidth: 420
-    minimumHeight: 500
+    // The detail screen's frame and the widest sheet fit without cutting.
+    minimumWidth: 500
+    minimumHeight: 600
     visible: true
     title: "Lumaro"
     color: Theme.background

@@ -1,17 +1,28 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 
-// The filled accent button; `busy` shows a spinner in place of the label.
-Button {
+// The filled accent button; `busy` shows a spinner in place of the label and
+// keeps the fill at full strength, so the spinner reads on it.
+T.Button {
     id: control
 
     property bool busy: false
     property bool large: false
     property color fill: Theme.accent
 
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                            implicitContentWidth + leftPadding + rightPadding)
     implicitHeight: large ? Theme.largeControlHeight : Theme.controlHeight
+    leftPadding: 12
+    rightPadding: 12
     font: Theme.body
+    focusPolicy: Qt.TabFocus
+    Accessible.role: Accessible.Button
     Accessible.name: text
+    Accessible.description: busy ? "Working" : ""
+    Accessible.onPressAction: if (enabled) clicked()
+    Keys.onReturnPressed: if (enabled) clicked()
+    Keys.onEnterPressed: if (enabled) clicked()
 
     contentItem: Item {
         implicitWidth: label.implicitWidth
@@ -24,19 +35,21 @@ Button {
             font: control.font
             color: Theme.textOnAccent
         }
-        BusyIndicator {
+        Spinner {
             objectName: "busyIndicator"
             anchors.centerIn: parent
             visible: control.busy
-            running: control.busy
-            height: parent.height - 4
+            height: Math.min(parent.height, control.large ? 20 : 16)
             width: height
+            color: Theme.textOnAccent
         }
     }
 
     background: Rectangle {
+        implicitWidth: 64
         radius: Theme.controlRadius
         color: control.down ? Qt.darker(control.fill, 1.15) : control.fill
-        opacity: control.enabled ? 1 : 0.45
+        opacity: control.enabled || control.busy ? 1 : 0.45
+        FocusRing { target: control }
     }
 }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Lumaro.State
 
 // The daily time limit, the weekend limit and per-day overrides. Every step
@@ -25,19 +26,22 @@ SectionCard {
         }
     }
 
-    component ClearButton: ToolButton {
+    component ClearButton: T.ToolButton {
         id: clearButton
         property real symbolSize: 16
         implicitWidth: symbolSize + 10
         implicitHeight: symbolSize + 10
         padding: 0
         focusPolicy: Qt.TabFocus
+        Accessible.role: Accessible.Button
+        Accessible.onPressAction: clicked()
+        Keys.onReturnPressed: clicked()
         contentItem: SymbolImage {
             name: "xmark.circle.fill"
             size: clearButton.symbolSize
             color: Theme.secondary
         }
-        background: null
+        background: Item { FocusRing { target: clearButton; radius_: 8 } }
     }
 
     component MinutesRow: RowLayout {
@@ -45,6 +49,7 @@ SectionCard {
         property alias label: caption.text
         property alias minutes: stepper.minutes
         property alias stepperName: stepper.objectName
+        property alias accessibleName: stepper.accessibleName
         signal stepped(int minutes)
 
         Layout.fillWidth: true
@@ -60,7 +65,6 @@ SectionCard {
         MinutesStepper {
             id: stepper
             Layout.rightMargin: 16
-            accessibleName: caption.text
             onStepped: (minutes) => minutesRow.stepped(minutes)
         }
     }
@@ -88,6 +92,7 @@ SectionCard {
             RowDivider { inset: 44 }
             MinutesRow {
                 label: "Weekdays"
+                accessibleName: "Weekdays limit"
                 stepperName: "weekdaysStepper"
                 minutes: root.policy.screenTimeLimitMinutes
                 onStepped: (minutes) => root.vm.startSetScreenTimeLimit(minutes)
@@ -99,6 +104,7 @@ SectionCard {
                 spacing: 0
                 MinutesRow {
                     label: "Weekends"
+                    accessibleName: "Weekends limit"
                     stepperName: "weekendsStepper"
                     minutes: root.rows.weekendMinutes
                     onStepped: (minutes) => root.vm.startSetWeekendLimit(minutes)
@@ -157,7 +163,7 @@ SectionCard {
                         Layout.rightMargin: 16
                         minutes: dayRow.modelData.minutes
                         dimmed: !dayRow.modelData.overridden
-                        accessibleName: dayRow.modelData.label
+                        accessibleName: dayRow.modelData.label + " limit"
                         onStepped: (minutes) => root.vm.startSetDayLimit(dayRow.modelData.index, minutes)
                     }
                 }

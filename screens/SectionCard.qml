@@ -15,7 +15,7 @@ ColumnLayout {
 
     spacing: 12
 
-    Label {
+    HeadingText {
         visible: section.header === null && section.title !== ""
         text: section.title
         font: Theme.title2

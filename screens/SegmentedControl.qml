@@ -1,16 +1,29 @@
 import QtQuick
 import QtQuick.Controls
 
-// A two-or-more segment picker; `currentIndex` is the chosen segment.
+// A two-or-more segment picker; `currentIndex` is the chosen segment. One Tab
+// stop: Left and Right move the choice, as in a desktop segmented control.
 Rectangle {
     id: root
 
     property var model: []
     property int currentIndex: 0
 
+    function choose(index) {
+        currentIndex = Math.max(0, Math.min(model.length - 1, index))
+    }
+
     implicitHeight: Theme.controlHeight
     radius: Theme.controlRadius
-    color: Theme.dark ? "#3a3a3c" : "#e3e3e8"
+    color: Theme.controlFill
+    activeFocusOnTab: true
+    Keys.onLeftPressed: choose(currentIndex - 1)
+    Keys.onRightPressed: choose(currentIndex + 1)
+
+    FocusRing {
+        target: root
+        visible: root.activeFocus
+    }
 
     Row {
         anchors.fill: parent
@@ -26,14 +39,18 @@ Rectangle {
                 height: parent.height
                 radius: Theme.controlRadius - 2
                 color: root.currentIndex === index ? (Theme.dark ? "#636366" : "#ffffff") : "transparent"
-                Accessible.role: Accessible.PageTab
+                Accessible.role: Accessible.RadioButton
                 Accessible.name: modelData
+                Accessible.checkable: true
                 Accessible.checked: root.currentIndex === index
+                Accessible.onPressAction: root.choose(index)
+                Accessible.onToggleAction: root.choose(index)
                 Text {
                     anchors.centerIn: parent
                     text: segment.modelData
                     font: Theme.callout
                     color: Theme.primary
+                    Accessible.ignored: true
                 }
                 MouseArea {
                     anchors.fill: parent

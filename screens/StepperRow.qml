@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 
-// A label and a pair of step buttons editing a whole number within bounds.
+// A label and the stepper editing a whole number within bounds.
 RowLayout {
     id: root
 
@@ -11,6 +11,8 @@ RowLayout {
     property int from: 0
     property int to: 100
     property int stepSize: 1
+    // Says what is stepped and its value; the label's text when empty.
+    property string accessibleName: ""
 
     spacing: 8
 
@@ -20,23 +22,16 @@ RowLayout {
         text: root.text
         font: Theme.body
         color: Theme.primary
+        Accessible.ignored: true
     }
-    BorderedButton {
-        objectName: root.objectName + "Decrement"
-        text: "\u2212"
-        implicitWidth: 34
-        enabled: root.value > root.from
-        Accessible.name: "Decrease " + root.text
-        onClicked: root.value = Math.max(root.from, root.value - root.stepSize)
-        autoRepeat: true
-    }
-    BorderedButton {
-        objectName: root.objectName + "Increment"
-        text: "+"
-        implicitWidth: 34
-        enabled: root.value < root.to
-        Accessible.name: "Increase " + root.text
-        onClicked: root.value = Math.min(root.to, root.value + root.stepSize)
-        autoRepeat: true
+    Stepper {
+        objectName: root.objectName + "Control"
+        namePrefix: root.objectName
+        implicitWidth: 68
+        implicitHeight: 26
+        accessibleName: root.accessibleName !== "" ? root.accessibleName : root.text
+        canIncrease: root.value < root.to
+        canDecrease: root.value > root.from
+        onStepped: (direction) => root.value = Math.max(root.from, Math.min(root.to, root.value + direction * root.stepSize))
     }
 }

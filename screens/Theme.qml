@@ -39,6 +39,11 @@ QtObject {
     readonly property color indigo: dark ? "#5e5ce6" : "#5856d6"
     readonly property color gray: "#8e8e93"
     readonly property color textOnAccent: "#ffffff"
+    readonly property color focusRing: dark ? "#4aa3ff" : "#0063cc"
+    readonly property color switchTrack: dark ? "#48484a" : "#d1d1d6"
+    readonly property color controlFill: dark ? "#3a3a3c" : "#e3e3e8"
+    readonly property color toolTipBackground: dark ? "#3a3a3c" : "#2c2c2e"
+    readonly property color toolTipText: "#f5f5f7"
 
     // Geometry.
     readonly property int cardRadius: 16

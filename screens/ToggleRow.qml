@@ -25,6 +25,7 @@ RowLayout {
 
     SymbolImage {
         Layout.preferredWidth: 28
+        Accessible.ignored: true
         name: row.icon
         size: Theme.title3.pixelSize + 3
         color: row.iconColor
@@ -47,11 +48,10 @@ RowLayout {
         }
     }
 
-    Switch {
+    HouseSwitch {
         id: toggle
         objectName: row.objectName + "Switch"
         checked: row.isOn
-        padding: 0
         Accessible.name: row.title
         onToggled: {
             const wanted = checked

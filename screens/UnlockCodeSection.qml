@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Lumaro.State
 
 // The unlock code the parent reads out, with its countdown. The code timer of
@@ -54,13 +55,15 @@ SectionCard {
             wrapMode: Text.Wrap
         }
 
-        Button {
+        T.Button {
             id: codeButton
             objectName: "unlockCodeButton"
             Layout.fillWidth: true
             visible: root.hasCode
-            flat: true
             text: root.code
+            implicitWidth: implicitContentWidth + leftPadding + rightPadding
+            implicitHeight: implicitContentHeight + topPadding + bottomPadding
+            focusPolicy: Qt.TabFocus
             // Tracking also follows the last digit; padding on the left keeps the digits centred.
             leftPadding: 8
             rightPadding: 0
@@ -70,10 +73,15 @@ SectionCard {
             font.pixelSize: 48
             font.bold: true
             font.letterSpacing: 8
+            Accessible.role: Accessible.Button
             Accessible.name: "Unlock code " + root.code + ", click to copy"
-            ToolTip.visible: hovered
-            ToolTip.delay: 500
-            ToolTip.text: "Click to copy"
+            Accessible.onPressAction: clicked()
+            Keys.onReturnPressed: clicked()
+            HouseToolTip {
+                visible: codeButton.hovered
+                delay: 500
+                text: "Click to copy"
+            }
             onClicked: Presentation.copyText(root.code)
             contentItem: Text {
                 text: codeButton.text
@@ -86,6 +94,7 @@ SectionCard {
                 radius: Theme.controlRadius
                 color: Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b,
                                codeButton.down ? 0.1 : (codeButton.hovered ? 0.05 : 0))
+                FocusRing { target: codeButton }
             }
         }
 
@@ -103,18 +112,20 @@ SectionCard {
             Layout.fillWidth: true
             implicitHeight: 4
             visible: root.hasCode
+            // The "Valid for" text above says the same in words.
+            Accessible.ignored: true
 
             Rectangle {
                 objectName: "unlockCountdownTrack"
                 anchors.fill: parent
-                radius: 2
+                radius: 3
                 color: Qt.rgba(Theme.blue.r, Theme.blue.g, Theme.blue.b, 0.15)
             }
             Rectangle {
                 objectName: "unlockCountdownFill"
                 height: parent.height
                 width: parent.width * Countdown.codeFraction(root.vm ? root.vm.totpSecondsRemaining : 0)
-                radius: 2
+                radius: 3
                 color: Theme.blue
             }
         }

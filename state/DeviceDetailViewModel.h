@@ -65,6 +65,9 @@ class DeviceDetailViewModel : public QObject
     Q_PROPERTY(QString policyEditFailure READ policyEditFailure NOTIFY policyEditsChanged)
     // Text of the last failure, or undefined; cleared only when a load starts.
     Q_PROPERTY(QVariant error READ errorValue NOTIFY errorChanged)
+    // A request has failed because the session expired: the screens offer
+    // "Sign In Again" in place of a retry that cannot succeed. Stays true.
+    Q_PROPERTY(bool sessionExpired READ sessionExpired NOTIFY sessionExpiredChanged)
     // The six-digit unlock code, or undefined when the device has no usable secret.
     Q_PROPERTY(QVariant currentTOTPCode READ currentTOTPCodeValue NOTIFY currentTOTPCodeChanged)
     // Seconds (1…300) until the unlock code changes; 0 until first computed.
@@ -107,6 +110,7 @@ public:
     bool screenTimeNotSaved() const;
     QString policyEditFailure() const { return m_edits->failure().value_or(QString()); }
     const std::optional<QString>& error() const { return m_error; }
+    bool sessionExpired() const { return m_sessionExpired; }
     const std::optional<QString>& currentTOTPCode() const { return m_currentTOTPCode; }
     qint64 totpSecondsRemaining() const { return m_totpSecondsRemaining; }
     const std::optional<QDateTime>& bonusUntil() const { return m_bonusUntil; }
@@ -228,6 +232,7 @@ signals:
     // Every failure, also one with the same text as the last.
     void errorRaised();
     void errorChanged();
+    void sessionExpiredChanged();
     void currentTOTPCodeChanged();
     void totpSecondsRemainingChanged();
     void bonusUntilChanged();
@@ -278,6 +283,7 @@ private:
     int m_loadCount = 0;
     int m_saveCount = 0;
     std::optional<QString> m_error;
+    bool m_sessionExpired = false;
     std::optional<QString> m_currentTOTPCode;
     qint64 m_totpSecondsRemaining = 0;
     std::optional<QDateTime> m_bonusUntil;

@@ -82,6 +82,11 @@ void DevicesViewModel::setError(std::optional<QString> value)
     m_error = std::move(value);
     if (changed)
         emit errorChanged();
+    // The token is gone once this has been seen, so no later request can succeed.
+    if (m_error && *m_error == APIError::unauthorized().errorDescription() && !m_sessionExpired) {
+        m_sessionExpired = true;
+        emit sessionExpiredChanged();
+    }
     if (m_error)
         emit errorRaised();
 }

@@ -27,6 +27,9 @@ class DevicesViewModel : public QObject
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     // Text of the last failed operation, or undefined.
     Q_PROPERTY(QVariant error READ errorValue NOTIFY errorChanged)
+    // A request has failed because the session expired: the screens offer
+    // "Sign In Again" in place of a retry that cannot succeed. Stays true.
+    Q_PROPERTY(bool sessionExpired READ sessionExpired NOTIFY sessionExpiredChanged)
     // The empty-state placeholder shows only once a load has ended with no devices.
     Q_PROPERTY(bool showsEmptyState READ showsEmptyState NOTIFY showsEmptyStateChanged)
 
@@ -37,6 +40,7 @@ public:
     const std::vector<Device>& devices() const { return m_devices; }
     bool isLoading() const { return m_isLoading; }
     const std::optional<QString>& error() const { return m_error; }
+    bool sessionExpired() const { return m_sessionExpired; }
     bool showsEmptyState() const { return m_hasLoaded && m_devices.empty() && !m_isLoading; }
 
     QVariantList devicesValue() const;
@@ -69,6 +73,7 @@ signals:
     // Every failure, also one with the same text as the last.
     void errorRaised();
     void errorChanged();
+    void sessionExpiredChanged();
     void showsEmptyStateChanged();
 
 private:
@@ -95,6 +100,7 @@ private:
     // Devices this list deleted: a load that was answered before the delete
     // must not bring them back.
     QSet<QString> m_deleted;
+    bool m_sessionExpired = false;
     // Everything this object started; aborted when it goes.
     RequestScope m_scope = RequestScope::create();
 };

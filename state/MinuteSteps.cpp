@@ -27,3 +27,17 @@ QString MinuteSteps::text(qint64 minutes)
 {
     return formatMinutes(minutes);
 }
+
+QString MinuteSteps::spokenText(qint64 minutes)
+{
+    const auto unit = [](qint64 n, const char* one, const char* many) {
+        return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
+    };
+    const qint64 hours = minutes / 60;
+    const qint64 rest = minutes % 60;
+    if (hours == 0)
+        return unit(minutes, "minute", "minutes");
+    if (rest == 0)
+        return unit(hours, "hour", "hours");
+    return unit(hours, "hour", "hours") + QLatin1Char(' ') + unit(rest, "minute", "minutes");
+}

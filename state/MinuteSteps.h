@@ -30,4 +30,6 @@ public:
     Q_INVOKABLE static bool canStep(qint64 minutes, int steps) { return stepped(minutes, steps).has_value(); }
     // "1h 15m".
     Q_INVOKABLE static QString text(qint64 minutes);
+    // The same figure as a screen reader should say it: "1 hour 15 minutes".
+    Q_INVOKABLE static QString spokenText(qint64 minutes);
 };

@@ -267,6 +267,25 @@ private slots:
             QCOMPARE(stepped.toLongLong(), next.toLongLong());
         QCOMPARE(MinuteSteps::canStep(minutes, steps), next.isValid());
     }
+
+    // What a screen reader says beside "Weekdays limit, ".
+    void spokenText_data()
+    {
+        QTest::addColumn<qint64>("minutes");
+        QTest::addColumn<QString>("spoken");
+        QTest::newRow("minutes only") << qint64(45) << QStringLiteral("45 minutes");
+        QTest::newRow("one hour") << qint64(60) << QStringLiteral("1 hour");
+        QTest::newRow("whole hours") << qint64(120) << QStringLiteral("2 hours");
+        QTest::newRow("hour and minutes") << qint64(75) << QStringLiteral("1 hour 15 minutes");
+        QTest::newRow("hours and one minute") << qint64(181) << QStringLiteral("3 hours 1 minute");
+        QTest::newRow("nothing") << qint64(0) << QStringLiteral("0 minutes");
+    }
+    void spokenText()
+    {
+        QFETCH(qint64, minutes);
+        QFETCH(QString, spoken);
+        QCOMPARE(MinuteSteps::spokenText(minutes), spoken);
+    }
 };
 
 class SetupStringTest : public QObject

@@ -149,20 +149,22 @@ private slots:
     {
         QTest::addColumn<Response>("response");
         QTest::addColumn<QString>("error");
+        QTest::addColumn<bool>("expired");
         QTest::newRow("service detail") << answer(json{{"detail", "Database is down"}}, 400)
-                                        << QStringLiteral("Database is down");
-        QTest::newRow("bare status") << answer(json::object(), 500) << QStringLiteral("Server error: 500");
-        QTest::newRow("session expired") << answer(json{{"detail", "Not authenticated"}}, 401) << *sessionExpired;
+                                        << QStringLiteral("Database is down") << false;
+        QTest::newRow("bare status") << answer(json::object(), 500) << QStringLiteral("Server error: 500") << false;
+        QTest::newRow("session expired") << answer(json{{"detail", "Not authenticated"}}, 401) << *sessionExpired << true;
         json broken = listJson({"x"});
         broken[0]["child_name"] = nullptr;
-        QTest::newRow("undecodable element") << answer(broken) << QStringLiteral("child_name");
-        QTest::newRow("no answer") << closed() << QString();
+        QTest::newRow("undecodable element") << answer(broken) << QStringLiteral("child_name") << false;
+        QTest::newRow("no answer") << closed() << QString() << false;
     }
 
     void failedLoadKeepsDevices()
     {
         QFETCH(Response, response);
         QFETCH(QString, error);
+        QFETCH(bool, expired);
         DevicesViewModel vm;
         loadFirst(vm, {"a", "b"});
         route("GET", listPath, response);
@@ -173,6 +175,8 @@ private slots:
         QVERIFY(!vm.isLoading());
         QVERIFY(vm.error());
         QVERIFY2(vm.error()->contains(error), qPrintable(*vm.error()));
+        // Only an expired session turns "Retry" into "Sign In Again".
+        QCOMPARE(vm.sessionExpired(), expired);
     }
 
     void sessionExpiryKeepsListAndForgetsToken()
@@ -184,6 +188,13 @@ private slots:
         QCOMPARE(vm.error(), sessionExpired);
         QCOMPARE(ids(vm), QStringList{"a"});
         QVERIFY(!store->contains(QString::fromLatin1(KeychainHelper::service), QStringLiteral("auth_token")));
+        QVERIFY(vm.sessionExpired());
+        // A later failure of another kind cannot bring the token back.
+        routes.clear();
+        route("GET", listPath, answer(json::object(), 503));
+        runTask(vm.loadDevices());
+        QCOMPARE(vm.error(), std::optional<QString>(QStringLiteral("Server error: 503")));
+        QVERIFY(vm.sessionExpired());
     }
 
     void nextLoadClearsErrorWhenItStarts()

@@ -284,7 +284,8 @@ private slots:
         QTRY_VERIFY(rowShown(id));
         Ui::click(window, row(id));
         QTRY_VERIFY(shown("detailTitle") && settled());
-        QCOMPARE(Ui::text(item("detailTitle")), QStringLiteral("Alex's MacBook"));
+        // "Device" until the device itself has loaded.
+        QTRY_COMPARE(Ui::text(item("detailTitle")), QStringLiteral("Alex's MacBook"));
         QCOMPARE(item("navigationStack")->property("currentItem").value<QObject*>()->property("deviceId").toString(),
                  id);
 
@@ -355,7 +356,8 @@ private slots:
                  (QStringList{"userNameItem", "userEmailItem", "accountSeparator", "signOutItem"}));
         QCOMPARE(Ui::text(item("userNameItem")), QStringLiteral("Pat Parker"));
         QCOMPARE(Ui::text(item("userEmailItem")), QStringLiteral("parent%1@example.com").arg(accounts));
-        QVERIFY(!item("userNameItem")->isEnabled());
+        // Plain text to read, not an entry to choose.
+        QVERIFY(!item("userNameItem")->inherits("QQuickMenuItem"));
         Ui::click(window, item("signOutItem"));
         QTRY_VERIFY(shown("submitButton"));
         QTRY_VERIFY(!UiSession::storedEntry(QStringLiteral("auth_token")).has_value());
