@@ -1,5 +1,6 @@
 #include "LumaroApp.h"
 
+#include "AccessibleItems.h"
 #include "AuthViewModel.h"
 
 #include <QFontDatabase>
@@ -60,6 +61,7 @@ void LumaroApp::prepare()
     QQuickStyle::setStyle(QStringLiteral("Fusion"));
     // The view models hand QML the tasks they start; QML must know their type.
     QCoro::Qml::registerTypes();
+    installAccessibleItems();
 }
 
 QCoro::Task<void> LumaroApp::start()

@@ -94,7 +94,7 @@ Item {
                         Layout.fillWidth: true
                         placeholderText: "Password"
                         Accessible.name: "Password"
-                        // Qt reports a password field without its name; the description still says it.
+                        // Qt withholds a password field's name; it is read out from the description.
                         Accessible.description: "Password"
                         Accessible.passwordEdit: true
                         echoMode: TextInput.Password

@@ -151,10 +151,11 @@ protected:
 
     // Every control on screen: named, in a role that fits what it is, with the
     // action its role promises, and reported disabled when it is.
-    void audit()
+    void audit(bool expectDisabled = false)
     {
         const QList<Control> all = controls();
         int operated = 0;
+        int disabled = 0;
         for (const Control& c : all) {
             const QByteArray what = c.item->metaObject()->className() + QByteArray(" ")
                                     + c.item->objectName().toUtf8() + " \"" + c.name.toUtf8() + '"';
@@ -163,9 +164,9 @@ protected:
             if (!control)
                 continue;
             ++operated;
-            // Qt 6.4 reports no name for a password field whatever QML sets; its description carries it.
-            const QString name = c.iface->state().passwordEdit ? c.iface->text(QAccessible::Description) : c.name;
-            QVERIFY2(!name.trimmed().isEmpty(), what.constData());
+            QVERIFY2(!c.name.trimmed().isEmpty(), what.constData());
+            QVERIFY2(c.iface->state().disabled == !c.item->isEnabled(), what.constData());
+            disabled += c.item->isEnabled() ? 0 : 1;
             QVERIFY2(operable(c.role), what.constData());
             if (c.item->inherits("QQuickAbstractButton") && c.role != QAccessible::EditableText)
                 QVERIFY2(!primaryAction(c.role).isEmpty(), what.constData());
@@ -176,6 +177,8 @@ protected:
             }
         }
         QVERIFY(operated > 0);
+        if (expectDisabled)
+            QVERIFY2(disabled > 0, "no disabled control was audited");
     }
 
     bool hasHeading(const QString& name) const
@@ -213,7 +216,8 @@ private slots:
         newAccount(false);
         window = session.launch();
         QVERIFY(window);
-        audit();
+        audit(true);  // Sign In stays disabled until both fields are filled
+
         QVERIFY(!QTest::currentTestFailed());
         QVERIFY(hasHeading(QStringLiteral("Lumaro")));
         QVERIFY(!shown("nameField"));
@@ -232,16 +236,12 @@ private slots:
                 password = c;
         }
         QVERIFY(password.iface);
-        QCOMPARE(password.iface->text(QAccessible::Description), QStringLiteral("Password"));
+        QCOMPARE(password.name, QStringLiteral("Password"));
         QCOMPARE(password.role, QAccessible::EditableText);
         QVERIFY(password.iface->state().passwordEdit);
-        QEXPECT_FAIL("", "Qt 6.4 reads a password field's value from its plain text", Continue);
         QVERIFY(!password.iface->text(QAccessible::Value).contains(secret));
         if (QAccessibleTextInterface* text = password.iface->textInterface())
-        {
-            QEXPECT_FAIL("", "Qt 6.4 reads a password field's text interface from its plain text", Continue);
             QVERIFY(!text->text(0, text->characterCount()).contains(secret));
-        }
     }
 
     void listAndDetailScreens()
@@ -407,8 +407,13 @@ private slots:
         QTest::keyClick(window, Qt::Key_Return);
         QTRY_VERIFY(item("activityNameField") && item("activityNameField")->hasActiveFocus());
         typeKeys(QStringLiteral("Piano"));
+        QVERIFY(tabTo("activityDayPicker"));
+        QTest::keyClick(window, Qt::Key_Down);
+        QTest::keyClick(window, Qt::Key_Down);
+        QVERIFY(tabTo("activityNameField"));
         QTest::keyClick(window, Qt::Key_Return);
         QTRY_COMPARE(serviceGet("/activities").size(), size_t(1));
+        QCOMPARE(serviceGet("/activities")[0].value("day_of_week", -1), 2);  // Wednesday
         QTRY_VERIFY(!shown("activityNameField"));
 
         QVERIFY(tabTo("editNameButton"));
