@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QTest>
 
 namespace Ui {
@@ -105,12 +106,36 @@ void type(QQuickWindow* window, QQuickItem* field, const QString& value)
         QTest::sendKeyEvent(QTest::Click, window, Qt::Key_unknown, QString(ch), Qt::NoModifier);
 }
 
+QPalette darkPalette()
+{
+    QPalette p;
+    p.setColor(QPalette::Window, QColor(0x1e, 0x1e, 0x20));
+    p.setColor(QPalette::WindowText, QColor(0xf5, 0xf5, 0xf7));
+    p.setColor(QPalette::Base, QColor(0x2c, 0x2c, 0x2e));
+    p.setColor(QPalette::AlternateBase, QColor(0x3a, 0x3a, 0x3c));
+    p.setColor(QPalette::Text, QColor(0xf5, 0xf5, 0xf7));
+    p.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3c));
+    p.setColor(QPalette::ButtonText, QColor(0xf5, 0xf5, 0xf7));
+    p.setColor(QPalette::Highlight, QColor(0x0a, 0x84, 0xff));
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    p.setColor(QPalette::PlaceholderText, QColor(0x98, 0x98, 0x9f));
+    return p;
+}
+
 QString screenshot(QQuickWindow* window, const QString& name)
 {
     const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
     QDir().mkpath(dir);
     const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");
     window->grabWindow().save(path);
+    if (qEnvironmentVariableIsSet("LUMARO_SCREENSHOTS_DARK") && !name.endsWith(QLatin1String("dark"))) {
+        const QPalette before = QGuiApplication::palette();
+        QGuiApplication::setPalette(darkPalette());
+        QTest::qWait(50);
+        window->grabWindow().save(dir + QLatin1Char('/') + name + QStringLiteral("-dark.png"));
+        QGuiApplication::setPalette(before);
+        QTest::qWait(50);
+    }
     return path;
 }
 

@@ -4,6 +4,7 @@
 #include <QPointF>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QPalette>
 #include <QString>
 
 // Acting on the real QML as a parent would: find controls by objectName,
@@ -28,7 +29,11 @@ void scrollTo(QQuickWindow* window, QQuickItem* target, const QString& scrollNam
 void type(QQuickWindow* window, QQuickItem* field, const QString& text);
 void clear(QQuickWindow* window, QQuickItem* field);
 
-// Saves what the window shows as a PNG in the test's build folder; returns the path.
+// A dark system palette, as a desktop in dark mode hands the console.
+QPalette darkPalette();
+
+// Saves what the window shows as a PNG in the test's build folder; returns the
+// path. With LUMARO_SCREENSHOTS_DARK set, a "-dark" copy is taken beside it.
 QString screenshot(QQuickWindow* window, const QString& name);
 
 }  // namespace Ui

@@ -12,26 +12,6 @@
 #include <QPalette>
 #include <QTest>
 
-namespace {
-
-QPalette darkPalette()
-{
-    QPalette p;
-    p.setColor(QPalette::Window, QColor(0x1e, 0x1e, 0x20));
-    p.setColor(QPalette::WindowText, QColor(0xf5, 0xf5, 0xf7));
-    p.setColor(QPalette::Base, QColor(0x2c, 0x2c, 0x2e));
-    p.setColor(QPalette::AlternateBase, QColor(0x3a, 0x3a, 0x3c));
-    p.setColor(QPalette::Text, QColor(0xf5, 0xf5, 0xf7));
-    p.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3c));
-    p.setColor(QPalette::ButtonText, QColor(0xf5, 0xf5, 0xf7));
-    p.setColor(QPalette::Highlight, QColor(0x0a, 0x84, 0xff));
-    p.setColor(QPalette::HighlightedText, Qt::white);
-    p.setColor(QPalette::PlaceholderText, QColor(0x98, 0x98, 0x9f));
-    return p;
-}
-
-}  // namespace
-
 class DetailScreenLookTest : public QObject
 {
     Q_OBJECT
@@ -104,7 +84,7 @@ private slots:
         QFETCH(QString, limitText);
         QFETCH(QString, caption);
         if (dark)
-            QGuiApplication::setPalette(darkPalette());
+            QGuiApplication::setPalette(Ui::darkPalette());
         if (!limitOn)
             setScreenTime(false);
         // Moved on to the coming Saturday at this time of day, where the weekend limit applies.

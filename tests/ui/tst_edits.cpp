@@ -14,22 +14,6 @@
 
 using json = nlohmann::json;
 
-namespace {
-
-QPalette darkPalette()
-{
-    QPalette p;
-    p.setColor(QPalette::Window, QColor(0x1e, 0x1e, 0x20));
-    p.setColor(QPalette::WindowText, QColor(0xf5, 0xf5, 0xf7));
-    p.setColor(QPalette::Base, QColor(0x2c, 0x2c, 0x2e));
-    p.setColor(QPalette::Text, QColor(0xf5, 0xf5, 0xf7));
-    p.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3c));
-    p.setColor(QPalette::ButtonText, QColor(0xf5, 0xf5, 0xf7));
-    return p;
-}
-
-}  // namespace
-
 class PolicyEditsScreenTest : public ConsoleTest
 {
     Q_OBJECT
@@ -86,7 +70,7 @@ class PolicyEditsScreenTest : public ConsoleTest
     {
         Ui::scrollTo(window, item("downtimeSection"));
         Ui::screenshot(window, name + QStringLiteral("-light"));
-        QGuiApplication::setPalette(darkPalette());
+        QGuiApplication::setPalette(Ui::darkPalette());
         QTest::qWait(50);
         Ui::screenshot(window, name + QStringLiteral("-dark"));
         QGuiApplication::setPalette(QPalette());
