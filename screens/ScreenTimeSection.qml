@@ -132,39 +132,43 @@ SectionCard {
                 Item { Layout.fillWidth: true }
             }
 
+            // Seven rows that stay: a changed limit updates a row in place
+            // rather than building all seven again, so a stepper in use keeps
+            // its focus while answers arrive.
             Repeater {
-                model: root.rows.days
+                model: 7
                 delegate: RowLayout {
                     id: dayRow
-                    required property var modelData
-                    objectName: "dayRow" + modelData.index
+                    required property int index
+                    readonly property var row: root.rows.days[index] ?? ({label: "", overridden: false, minutes: 0})
+                    objectName: "dayRow" + index
                     Layout.fillWidth: true
                     Layout.topMargin: 6
-                    Layout.bottomMargin: modelData.index === 6 ? 12 : 6
+                    Layout.bottomMargin: index === 6 ? 12 : 6
 
                     Label {
-                        objectName: "dayLabel" + dayRow.modelData.index
+                        objectName: "dayLabel" + dayRow.index
                         Layout.leftMargin: 44
                         Layout.preferredWidth: 40
-                        text: dayRow.modelData.label
+                        text: dayRow.row.label
                         font: Theme.body
-                        color: dayRow.modelData.overridden ? Theme.primary : Theme.secondary
+                        color: dayRow.row.overridden ? Theme.primary : Theme.secondary
                     }
                     Item { Layout.fillWidth: true }
                     ClearButton {
-                        objectName: "clearDayButton" + dayRow.modelData.index
+                        objectName: "clearDayButton" + dayRow.index
                         symbolSize: Theme.caption.pixelSize + 3
-                        visible: dayRow.modelData.overridden
-                        Accessible.name: "Remove " + dayRow.modelData.label + " override"
-                        onClicked: root.vm.startClearDayLimit(dayRow.modelData.index)
+                        visible: dayRow.row.overridden
+                        Accessible.name: "Remove " + dayRow.row.label + " override"
+                        onClicked: root.vm.startClearDayLimit(dayRow.index)
                     }
                     MinutesStepper {
-                        objectName: "dayStepper" + dayRow.modelData.index
+                        objectName: "dayStepper" + dayRow.index
                         Layout.rightMargin: 16
-                        minutes: dayRow.modelData.minutes
-                        dimmed: !dayRow.modelData.overridden
-                        accessibleName: dayRow.modelData.label + " limit"
-                        onStepped: (minutes) => root.vm.startSetDayLimit(dayRow.modelData.index, minutes)
+                        minutes: dayRow.row.minutes
+                        dimmed: !dayRow.row.overridden
+                        accessibleName: dayRow.row.label + " limit"
+                        onStepped: (minutes) => root.vm.startSetDayLimit(dayRow.index, minutes)
                     }
                 }
             }

@@ -15,9 +15,19 @@ void PolicyRows::setVm(DeviceDetailViewModel* vm)
     disconnect(m_connection);
     m_vm = vm;
     if (vm)
-        m_connection = connect(vm, &DeviceDetailViewModel::policyChanged, this, &PolicyRows::policyChanged);
+        m_connection = connect(vm, &DeviceDetailViewModel::policyChanged, this, &PolicyRows::followPolicy);
     emit vmChanged();
+    followPolicy();
+}
+
+void PolicyRows::followPolicy()
+{
     emit policyChanged();
+    std::vector<DayRow> days = dayRows(policy());
+    if (days != m_days) {
+        m_days = std::move(days);
+        emit daysChanged();
+    }
 }
 
 const Policy& PolicyRows::policy() const
@@ -29,7 +39,7 @@ const Policy& PolicyRows::policy() const
 QVariantList PolicyRows::days() const
 {
     QVariantList list;
-    for (const DayRow& row : dayRows(policy())) {
+    for (const DayRow& row : m_days) {
         list.append(QVariantMap{{QStringLiteral("label"), row.label},
                                 {QStringLiteral("index"), row.index},
                                 {QStringLiteral("overridden"), row.value.has_value()},

@@ -34,8 +34,9 @@ class PolicyRows : public QObject
     Q_PROPERTY(qint64 weekendMinutes READ weekendMinutes NOTIFY policyChanged)
     Q_PROPERTY(bool hasWeekendLimit READ hasWeekendLimit NOTIFY policyChanged)
     // Monday first: [{label, index, overridden, minutes}], minutes being the
-    // override or, without one, the limit that applies to that day.
-    Q_PROPERTY(QVariantList days READ days NOTIFY policyChanged)
+    // override or, without one, the limit that applies to that day. Notified
+    // only when a row changes, so the rows' controls (and their focus) stay.
+    Q_PROPERTY(QVariantList days READ days NOTIFY daysChanged)
 
 public:
     struct DayRow
@@ -71,11 +72,15 @@ public:
 signals:
     void vmChanged();
     void policyChanged();
+    void daysChanged();
 
 private:
+    void followPolicy();
+
     // The state's policy; an empty one before the first load.
     const Policy& policy() const;
 
     QPointer<DeviceDetailViewModel> m_vm;
     QMetaObject::Connection m_connection;
+    std::vector<DayRow> m_days;
 };

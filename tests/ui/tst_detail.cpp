@@ -11,9 +11,11 @@
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlContext>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQmlExpression>
 #include <QSignalSpy>
+#include <QPointer>
 #include <QTest>
 #include <QWheelEvent>
 #include <nlohmann/json.hpp>
@@ -328,9 +330,12 @@ private slots:
         QVERIFY(colour(0) != colour(2));
         QCOMPARE(colour(0), colour(5));
         // Stepping a day without an override starts from the figure it shows.
+        const QPointer<QQuickItem> sunday = item("dayStepper6");
         QVERIFY(press("dayStepper6Decrement"));
         QTRY_COMPARE(Ui::text(item("dayStepper6Value")), QStringLiteral("2h 45m"));
         QCOMPARE(policy().value("screen_time_sun_minutes", 0), 165);
+        // The answer updates the row in place: a stepper in use keeps its focus.
+        QCOMPARE(item("dayStepper6"), sunday.data());
         QTRY_VERIFY(shown("clearDayButton6"));
         QVERIFY(press("clearDayButton2"));
         QTRY_VERIFY(!shown("clearDayButton2"));
