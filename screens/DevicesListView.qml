@@ -281,6 +281,10 @@ Page {
             }
             keyNavigationEnabled: false
             boundsBehavior: Flickable.StopAtBounds
+            // Rows scrolled out are kept and given the next device rather
+            // than destroyed and built again: scrolling a long list then
+            // builds no rows at all.
+            reuseItems: true
             // Set with the scroll position kept; see onDevicesChanged.
             model: []
             currentIndex: -1
