@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -324,6 +325,11 @@ bool GuardedServer::process_and_close_socket(socket_t sock)
         closeGently(sock);
         return false;
     }
+
+    // An answer goes out as headers and body in separate writes; with Nagle's
+    // rule the body waits for the client's delayed acknowledgement (40 ms).
+    const int noDelay = 1;
+    setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
 
     Stream stream(sock, wakePipe_[0], address, port, limits_);
     const auto enterAnswer = [this, sock, &stream](httplib::Request& request) {
