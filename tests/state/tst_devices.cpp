@@ -242,6 +242,46 @@ private slots:
         QVERIFY(!vm.isLoading());
     }
 
+    // A list read before a delete was answered, or before a newer load, must
+    // not bring back what the parent has since seen change.
+    void lateAnswersKeepDeletedDevicesOut_data()
+    {
+        QTest::addColumn<bool>("refresh");
+        QTest::newRow("load") << false;
+        QTest::newRow("background refresh") << true;
+    }
+
+    void lateAnswersKeepDeletedDevicesOut()
+    {
+        QFETCH(bool, refresh);
+        DevicesViewModel vm;
+        loadFirst(vm, {"a", "b"});
+        route("GET", listPath, held(answer(listJson({"a", "b"}))));
+        route("DELETE", listPath + QStringLiteral("/a"), answer(json{{"ok", true}}));
+        const auto reading = startTask(refresh ? vm.refreshDevices() : vm.loadDevices());
+        QTRY_COMPARE(server->heldCount(), 1);
+        runTask(vm.deleteDevice(QStringLiteral("a")));
+        QCOMPARE(ids(vm), QStringList{"b"});
+        server->releaseAll();
+        QVERIFY(awaitResult(reading));
+        QCOMPARE(ids(vm), QStringList{"b"});
+    }
+
+    void refreshOlderThanALoadIsIgnored()
+    {
+        DevicesViewModel vm;
+        loadFirst(vm, {"a"});
+        route("GET", listPath, held(answer(listJson({"a"}))));
+        route("GET", listPath, answer(listJson({"a", "new"})));
+        const auto refreshing = startTask(vm.refreshDevices());
+        QTRY_COMPARE(server->heldCount(), 1);
+        QVERIFY(runTask(vm.loadDevices()).succeeded());
+        QCOMPARE(ids(vm), (QStringList{"a", "new"}));
+        server->releaseAll();
+        QVERIFY(awaitResult(refreshing));
+        QCOMPARE(ids(vm), (QStringList{"a", "new"}));
+    }
+
     void emptyStateOnlyOnceTheFirstLoadEnded_data()
     {
         QTest::addColumn<Response>("response");
