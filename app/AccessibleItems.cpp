@@ -25,8 +25,9 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
-        // The text interface reads through here too, so the bullets on
-        // screen are all a screen reader can get of a password.
+        // Qt's text interface reads a field without a document through
+        // here, so the bullets on screen are all a screen reader can get of
+        // a password.
         if (t == QAccessible::Value && hidesText())
             return item()->property("displayText").toString();
         // Qt withholds a password field's name, so such a field says what
@@ -36,13 +37,6 @@ public:
         if (t == QAccessible::Description && hidesText())
             return {};
         return QAccessibleQuickItem::text(t);
-    }
-
-    QString text(int startOffset, int endOffset) const override
-    {
-        if (hidesText())
-            return text(QAccessible::Value).mid(startOffset, endOffset - startOffset);
-        return QAccessibleQuickItem::text(startOffset, endOffset);
     }
 
 private:

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "LumaroApp.h"
+
+#include <QGuiApplication>
 #include <QImage>
 #include <QPointF>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QPalette>
 #include <QString>
+#include <QTest>
 
 // Acting on the real QML as a parent would: find controls by objectName,
 // click them, type into them, and read what they show.
@@ -35,5 +39,21 @@ QPalette darkPalette();
 // Saves what the window shows as a PNG in the test's build folder; returns the
 // path. With LUMARO_SCREENSHOTS_DARK set, a "-dark" copy is taken beside it.
 QString screenshot(QQuickWindow* window, const QString& name);
+
+// The main() of a UI test file: the console's set-up as the application
+// makes it, then each test class in turn; fails if any of them failed.
+template <typename... Tests>
+int runConsoleTests(int argc, char** argv)
+{
+    LumaroApp::prepare();
+    QGuiApplication app(argc, argv);
+    int status = 0;
+    const auto run = [&]<typename Test>() {
+        Test test;
+        status |= QTest::qExec(&test, argc, argv);
+    };
+    (run.template operator()<Tests>(), ...);
+    return status;
+}
 
 }  // namespace Ui

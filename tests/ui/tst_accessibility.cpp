@@ -442,18 +442,7 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    LumaroApp::prepare();
-    QGuiApplication app(argc, argv);
-    int status = 0;
-    {
-        AccessibilityTest test;
-        status |= QTest::qExec(&test, argc, argv);
-    }
-    {
-        KeyboardJourneyTest test;
-        status |= QTest::qExec(&test, argc, argv);
-    }
-    return status;
+    return Ui::runConsoleTests<AccessibilityTest, KeyboardJourneyTest>(argc, argv);
 }
 
 #include "tst_accessibility.moc"

@@ -594,18 +594,7 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    LumaroApp::prepare();
-    QGuiApplication app(argc, argv);
-    int status = 0;
-    {
-        DetailServiceTest test;
-        status |= QTest::qExec(&test, argc, argv);
-    }
-    {
-        DetailScriptedTest test;
-        status |= QTest::qExec(&test, argc, argv);
-    }
-    return status;
+    return Ui::runConsoleTests<DetailServiceTest, DetailScriptedTest>(argc, argv);
 }
 
 #include "tst_detail.moc"

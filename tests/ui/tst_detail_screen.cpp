@@ -130,11 +130,8 @@ private slots:
     }
 };
 
-int main(int argc, char* argv[])
+int main(int argc, char** argv)
 {
-    LumaroApp::prepare();
-    QGuiApplication app(argc, argv);
-    DetailScreenLookTest test;
-    return QTest::qExec(&test, argc, argv);
+    return Ui::runConsoleTests<DetailScreenLookTest>(argc, argv);
 }
 #include "tst_detail_screen.moc"

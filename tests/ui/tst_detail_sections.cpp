@@ -617,35 +617,8 @@ private slots:
     }
 };
 
-int main(int argc, char* argv[])
+int main(int argc, char** argv)
 {
-    LumaroApp::prepare();
-    QGuiApplication app(argc, argv);
-    int status = 0;
-    {
-        UnlockCodeSectionTest test;
-        status |= QTest::qExec(&test, argc, argv);
-    }
-    {
-        BonusSectionTest test;
-        status |= QTest::qExec(&test, argc, argv);
-    }
-    {
-        ActivitiesSectionTest test;
-        status |= QTest::qExec(&test, argc, argv);
-    }
-    {
-        AddActivitySheetTest test;
-        status |= QTest::qExec(&test, argc, argv);
-    }
-    {
-        RenameSheetTest test;
-        status |= QTest::qExec(&test, argc, argv);
-    }
-    {
-        UsageChartViewTest test;
-        status |= QTest::qExec(&test, argc, argv);
-    }
-    return status;
+    return Ui::runConsoleTests<UnlockCodeSectionTest, BonusSectionTest, ActivitiesSectionTest, AddActivitySheetTest, RenameSheetTest, UsageChartViewTest>(argc, argv);
 }
 #include "tst_detail_sections.moc"

@@ -561,24 +561,9 @@ private slots:
     }
 };
 
-int main(int argc, char* argv[])
+int main(int argc, char** argv)
 {
-    LumaroApp::prepare();
-    QGuiApplication app(argc, argv);
-    int status = 0;
-    {
-        DeviceListServiceTest test;
-        status |= QTest::qExec(&test, argc, argv);
-    }
-    {
-        DemoListTest test;
-        status |= QTest::qExec(&test, argc, argv);
-    }
-    {
-        DeviceListScriptedTest test;
-        status |= QTest::qExec(&test, argc, argv);
-    }
-    return status;
+    return Ui::runConsoleTests<DeviceListServiceTest, DemoListTest, DeviceListScriptedTest>(argc, argv);
 }
 
 #include "tst_devicelist.moc"

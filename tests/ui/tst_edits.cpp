@@ -212,11 +212,8 @@ private slots:
     }
 };
 
-int main(int argc, char* argv[])
+int main(int argc, char** argv)
 {
-    LumaroApp::prepare();
-    QGuiApplication app(argc, argv);
-    PolicyEditsScreenTest test;
-    return QTest::qExec(&test, argc, argv);
+    return Ui::runConsoleTests<PolicyEditsScreenTest>(argc, argv);
 }
 #include "tst_edits.moc"

@@ -228,20 +228,9 @@ private slots:
     }
 };
 
-int main(int argc, char* argv[])
+int main(int argc, char** argv)
 {
-    LumaroApp::prepare();
-    QGuiApplication app(argc, argv);
-    int status = 0;
-    {
-        StoppedServiceTest test;
-        status |= QTest::qExec(&test, argc, argv);
-    }
-    {
-        BrokenAnswersTest test;
-        status |= QTest::qExec(&test, argc, argv);
-    }
-    return status;
+    return Ui::runConsoleTests<StoppedServiceTest, BrokenAnswersTest>(argc, argv);
 }
 
 #include "tst_faults.moc"

@@ -189,12 +189,9 @@ private slots:
     }
 };
 
-int main(int argc, char* argv[])
+int main(int argc, char** argv)
 {
-    LumaroApp::prepare();
-    QGuiApplication app(argc, argv);
-    LifetimeTest test;
-    return QTest::qExec(&test, argc, argv);
+    return Ui::runConsoleTests<LifetimeTest>(argc, argv);
 }
 
 #include "tst_lifetime.moc"

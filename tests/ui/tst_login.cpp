@@ -185,11 +185,8 @@ private slots:
     }
 };
 
-int main(int argc, char* argv[])
+int main(int argc, char** argv)
 {
-    LumaroApp::prepare();
-    QGuiApplication app(argc, argv);
-    LoginScreenTest test;
-    return QTest::qExec(&test, argc, argv);
+    return Ui::runConsoleTests<LoginScreenTest>(argc, argv);
 }
 #include "tst_login.moc"
