@@ -1,11 +1,14 @@
 #include "LumaroApp.h"
 
 #include "AccessibleItems.h"
+#include "APIClient.h"
 #include "AuthViewModel.h"
+#include "DevicesViewModel.h"
 
 #include <QFontDatabase>
 #include <QFuture>
 #include <QGuiApplication>
+#include <QJSEngine>
 #include <QPointer>
 #include <QPromise>
 #include <QQmlComponent>
@@ -16,6 +19,7 @@
 #include <vector>
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcoroqml.h>
+#include <qcoro/qcorosignal.h>
 
 Q_IMPORT_QML_PLUGIN(Lumaro_StatePlugin)
 Q_IMPORT_QML_PLUGIN(Lumaro_ScreensPlugin)
@@ -79,14 +83,40 @@ QCoro::Task<void> LumaroApp::start()
                                                  QUrl(QStringLiteral("qrc:/Lumaro/Screens/") + QLatin1String(file)),
                                                  QQmlComponent::Asynchronous, &m_engine));
     auto authVM = co_await AuthViewModel::create();
+    std::unique_ptr<DevicesViewModel> firstDevices;
+    if (authVM->isAuthenticated()) {
+        firstDevices = std::make_unique<DevicesViewModel>();
+        firstDevices->loadDevices();  // never throws; ends in the model's state
+    }
+    // The window's load holds the event loop for tens of milliseconds. The
+    // requests asked for so far (the session check, the list) go out first,
+    // as their store reads need that loop, and the service answers meanwhile.
+    // Bounded, so a store that hangs cannot keep the window from opening.
+    if (APIClient::shared().unsentRequests() > 0)
+        co_await qCoro(&APIClient::shared(), &APIClient::allRequestsSent, std::chrono::milliseconds(250));
     co_await symbolFont;
     if (!self)
         co_return;  // the engine took the components with it
     m_authVM = std::move(authVM);
-    m_engine.setInitialProperties({{QStringLiteral("authVM"), QVariant::fromValue(m_authVM.get())}});
+    m_firstDevices = std::move(firstDevices);
+    if (m_firstDevices) {
+        QJSEngine::setObjectOwnership(m_firstDevices.get(), QJSEngine::CppOwnership);
+        // Queued, so the signed-in side is let go first: the list never sees its model vanish.
+        connect(m_authVM.get(), &AuthViewModel::isAuthenticatedChanged, this, [this] {
+            if (!m_authVM->isAuthenticated() && m_firstDevices)
+                m_firstDevices.release()->deleteLater();
+        }, Qt::QueuedConnection);
+    }
+    m_engine.setInitialProperties({{QStringLiteral("authVM"), QVariant::fromValue(m_authVM.get())},
+                                   {QStringLiteral("firstDevices"), QVariant::fromValue(m_firstDevices.get())}});
     m_engine.load(QUrl(QStringLiteral("qrc:/Lumaro/Screens/LumaroWindow.qml")));
     for (const auto& component : compiling)
         delete component.data();
+    // Shown after what is already waiting, such as the list's answer that
+    // came in during the load: the first frame then shows the rows rather
+    // than an empty list one frame ahead of them.
+    if (QQuickWindow* created = window())
+        QMetaObject::invokeMethod(created, &QWindow::show, Qt::QueuedConnection);
     emit windowCreated();
 }
 

@@ -6,6 +6,7 @@
 #include <qcoro/qcorotask.h>
 
 class AuthViewModel;
+class DevicesViewModel;
 class QQuickWindow;
 
 // The application: one session model for the whole run and one window.
@@ -21,7 +22,8 @@ public:
     static void prepare();
 
     // Reads the stored address and token, then opens the window, so its first
-    // frame is already the sign-in screen or the signed-in part.
+    // frame is already the sign-in screen or the signed-in part. Signed in,
+    // the device list's request is sent first and answered while the window loads.
     QCoro::Task<void> start();
 
     AuthViewModel* authVM() const { return m_authVM.get(); }
@@ -34,5 +36,7 @@ signals:
 private:
     // Declared before the engine: QML lets go of the model before it goes.
     std::unique_ptr<AuthViewModel> m_authVM;
+    // The list fetched at start-up, until the parent signs out.
+    std::unique_ptr<DevicesViewModel> m_firstDevices;
     QQmlApplicationEngine m_engine;
 };

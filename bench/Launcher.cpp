@@ -3,6 +3,7 @@
 // way there (each store read, the window's load, the list's request):
 //   --expect sign-in     the sign-in screen
 //   --expect devices=N   the device list with N devices and its rows on show
+#include "APIClient.h"
 #include "DevicesViewModel.h"
 #include "FirstFrame.h"
 #include "KeychainHelper.h"
@@ -87,6 +88,7 @@ int main(int argc, char* argv[])
     QGuiApplication application(argc, argv);
     KeychainHelper::setStore(std::make_shared<TimedStore>());
     mark("application constructed");
+    QObject::connect(&APIClient::shared(), &APIClient::allRequestsSent, &application, [] { mark("requests sent"); });
     auto* app = new LumaroApp;
     QObject::connect(app, &LumaroApp::windowCreated, &application, [app, expect] {
         mark("window loaded");

@@ -5,10 +5,12 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QUrl>
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <qcoro/qcoronetworkreply.h>
 
 namespace {
@@ -122,6 +124,15 @@ QNetworkReply* APIClient::start(const QNetworkRequest& request, const QString& m
 QCoro::Task<QByteArray> APIClient::send(QString method, QString path, std::optional<nlohmann::ordered_json> body,
                                         bool auth, RequestScope scope)
 {
+    // Counts this request as unsent until it is handed to Qt or given up.
+    ++m_unsent;
+    const auto sent = [self = QPointer<APIClient>(this), done = std::make_shared<bool>(false)] {
+        if (std::exchange(*done, true))
+            return;
+        if (self && --self->m_unsent == 0)
+            emit self->allRequestsSent();
+    };
+    const auto unsent = qScopeGuard(sent);
     const std::optional<QString> stored = co_await KeychainHelper::get(serverURLKey);
     const QString joined = (stored ? *stored : defaultServerURL()) + path;
     const QUrl url(joined, QUrl::StrictMode);
@@ -166,6 +177,7 @@ QCoro::Task<QByteArray> APIClient::send(QString method, QString path, std::optio
     }
     std::unique_ptr<QNetworkReply, DeleteLater> reply(start(request, method, oneShot.get()));
     scope.track(reply.get());
+    sent();
     // Qt's network thread reads ahead of this thread without bound unless the
     // reply's buffer is bounded. It stops a read chunk short of the bound, so
     // the bound lies well past the limit for the limit to be seen passed.

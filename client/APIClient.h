@@ -56,6 +56,11 @@ public:
     static constexpr std::chrono::milliseconds defaultTransferTimeout{15000};
     void setTransferTimeout(std::chrono::milliseconds timeout);
 
+    // Requests asked for whose store reads are still under way: not yet on
+    // the wire. The start-up lets them go out before the window's load holds
+    // the event loop their reads need.
+    int unsentRequests() const { return m_unsent; }
+
     // Accounts. Sign-up and sign-in store the received token before returning.
     QCoro::Task<TokenResponse> registerAccount(QString name, QString email, QString password);
     QCoro::Task<TokenResponse> login(QString email, QString password);
@@ -82,6 +87,10 @@ public:
     QCoro::Task<void> deleteActivity(QString deviceId, QString activityId, RequestScope scope = {});
     QCoro::Task<std::vector<UsageEntry>> getUsage(QString deviceId, qint64 days, RequestScope scope = {});
     QCoro::Task<GrantBonusResponse> grantBonus(QString deviceId, qint64 minutes, RequestScope scope = {});
+
+signals:
+    // unsentRequests() has come down to 0.
+    void allRequestsSent();
 
 private:
     APIClient();
@@ -116,4 +125,5 @@ private:
     }
 
     QNetworkAccessManager m_network;
+    int m_unsent = 0;
 };

@@ -9,6 +9,7 @@ Item {
     id: root
 
     required property AuthViewModel authVM
+    property DevicesViewModel firstDevices: null
 
     // Each side is loaded by address, so a start shows its screen without
     // first compiling the other side's.
@@ -19,8 +20,8 @@ Item {
         anchors.fill: parent
         opacity: wanted ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: 200 } }
-        onWantedChanged: root.show(signedIn, "NavigationStack.qml")
-        Component.onCompleted: root.show(signedIn, "NavigationStack.qml")
+        onWantedChanged: root.show(signedIn, "NavigationStack.qml", { firstDevices: root.firstDevices })
+        Component.onCompleted: root.show(signedIn, "NavigationStack.qml", { firstDevices: root.firstDevices })
     }
 
     Loader {
@@ -36,10 +37,10 @@ Item {
 
     // Called on creation and on every change, which the first binding of
     // authVM can also bring: a side already loaded is kept, not built twice.
-    function show(loader, file) {
+    function show(loader, file, extra) {
         if (!loader.wanted)
             loader.source = ""
         else if (loader.status === Loader.Null)
-            loader.setSource(file, { authVM: root.authVM })
+            loader.setSource(file, Object.assign({ authVM: root.authVM }, extra))
     }
 }

@@ -10,8 +10,11 @@ Page {
     objectName: "devicesListView"
 
     required property AuthViewModel authVM
-    // Lives as long as this screen; the add-device sheet works on it too.
-    readonly property DevicesViewModel vm: DevicesViewModel {}
+    // A model whose load began before this screen was built (at start-up),
+    // else this screen's own. The add-device sheet works on it too.
+    property DevicesViewModel startedVM: null
+    readonly property DevicesViewModel vm: startedVM ?? ownVM
+    DevicesViewModel { id: ownVM }
 
     property bool shownBefore: false
     // The sheet on screen, if any; a new one is built for every opening.
@@ -57,7 +60,14 @@ Page {
     }
 
     Component.onCompleted: {
-        load()
+        if (startedVM) {
+            // Its answer may be in already: show it, and compile the detail.
+            deviceList.model = vm.devices
+            if (!vm.isLoading)
+                detailPage = Qt.createComponent("DeviceDetailView.qml", Component.Asynchronous)
+        } else {
+            load()
+        }
         deviceList.forceActiveFocus()
     }
     // Shown anew after the detail screen was popped: fetch again. The stack

@@ -7,6 +7,8 @@ ApplicationWindow {
     id: window
 
     required property AuthViewModel authVM
+    // The device list the application started fetching before the window loaded.
+    property DevicesViewModel firstDevices: null
     // How long closing waits for policy edits still being sent.
     property int closeGraceMs: 5000
     property bool quitConfirmed: false
@@ -31,7 +33,8 @@ ApplicationWindow {
     // The detail screen's frame and the widest sheet fit without cutting.
     minimumWidth: 500
     minimumHeight: 600
-    visible: true
+    // Shown by the application once the window has loaded.
+    visible: false
     title: "Lumaro"
     color: Theme.background
 
@@ -64,6 +67,7 @@ ApplicationWindow {
     ContentView {
         anchors.fill: parent
         authVM: window.authVM
+        firstDevices: window.firstDevices
     }
 
     UnsavedChangesDialog {

@@ -661,6 +661,42 @@ private slots:
         QCOMPARE(server->requests().size(), 0);
     }
 
+    // The start-up waits for requests to go out before it loads the window:
+    // a request counts as unsent only until it is on the wire or given up.
+    void unsentUntilOnTheWire_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("cancelled");
+        QTest::addColumn<bool>("reachesServer");
+        QTest::newRow("answer held back") << QString() << false << true;
+        QTest::newRow("address makes no URL") << QStringLiteral("http://[::1") << false << false;
+        QTest::newRow("scope cancelled first") << QString() << true << false;
+    }
+    void unsentUntilOnTheWire()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, cancelled);
+        QFETCH(bool, reachesServer);
+        storeToken(QStringLiteral("tok"));
+        if (!address.isEmpty())
+            store->put(currentService, urlKey, address.toUtf8());
+        ScriptedServer::Response held = answer(200, userJson);
+        held.action = ScriptedServer::Response::Action::Hold;
+        server->enqueue(held);
+        RequestScope scope = RequestScope::create();
+        if (cancelled)
+            scope.cancel();
+        QSignalSpy allSent(&client(), &APIClient::allRequestsSent);
+
+        const auto result = startTask(client().me(scope));
+        QTRY_COMPARE(allSent.count(), 1);
+        QCOMPARE(client().unsentRequests(), 0);
+        QTRY_COMPARE(server->heldCount(), reachesServer ? 1 : 0);
+        server->releaseAll();
+        QVERIFY(awaitResult(result));
+        QCOMPARE(allSent.count(), 1);
+    }
+
     // Every request but a GET changes something, so it goes out at most
     // once: when the connection closes before any answer the failure says so
     // instead of the change being sent again.

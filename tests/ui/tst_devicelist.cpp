@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QPointer>
 #include <QTest>
 #include <algorithm>
 #include <memory>
@@ -153,6 +154,31 @@ private slots:
         QCOMPARE(Ui::text(item("childNameField")), QString());
         QTest::keyClick(window, Qt::Key_Escape);
         QTRY_VERIFY(!sheetOpen());
+    }
+
+    // The list fetched at start-up is the first parent's: it goes with the
+    // sign-out, and the next parent's list is fetched afresh.
+    void nextParentAfterSignOutSeesOnlyTheirDevices()
+    {
+        const QString first = addDevice("First Mac", "Alex");
+        QVERIFY(launchSignedIn());
+        QTRY_VERIFY(rowShown(first));
+        const QPointer<DevicesViewModel> startList = vm();
+        Ui::click(window, item("accountMenuButton"));
+        QTRY_VERIFY(menuOpen("signOutItem"));
+        Ui::click(window, item("signOutItem"));
+        QTRY_VERIFY(shown("submitButton"));
+        QTRY_VERIFY(!startList);
+
+        const QString email = QStringLiteral("parent%1@example.com").arg(++accounts);
+        token = service.registerAccount(email, QStringLiteral("pw"), QStringLiteral("Sam"));
+        const QString second = addDevice("Second Mac", "Robin");
+        Ui::type(window, item("emailField"), email);
+        Ui::type(window, item("passwordField"), QStringLiteral("pw"));
+        QVERIFY(press("submitButton"));
+        QTRY_VERIFY(rowShown(second));
+        QCOMPARE(vm()->devices().size(), size_t(1));
+        QVERIFY(!row(first));
     }
 
     void createButtonNeedsBothNames_data()
