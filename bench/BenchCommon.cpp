@@ -308,17 +308,29 @@ std::optional<qint64> waitForReadyFrame(QQuickWindow* window, const std::functio
     return swapped;
 }
 
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs, int pollMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::usleep(500);
-    }
-    return true;
+    if (condition())
+        return true;
+    // The event loop sleeps between looks: a look at the screen walks its
+    // items, and looking without pause would load the thread being measured.
+    QEventLoop loop;
+    bool met = false;
+    QTimer poll;
+    poll.setInterval(pollMs);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (condition()) {
+            met = true;
+            loop.quit();
+        }
+    });
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    deadline.start(timeoutMs);
+    poll.start();
+    loop.exec();
+    return met || condition();
 }
 
 void sleepMs(int ms)

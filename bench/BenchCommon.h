@@ -132,8 +132,8 @@ std::string machineLine();
 // the swap time (nowNs) or nothing on timeout.
 std::optional<qint64> waitForReadyFrame(QQuickWindow* window, const std::function<bool()>& ready,
                                         int timeoutMs = 30000);
-// Runs the event loop until `condition` or the time is up.
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 30000);
+// Runs the event loop until `condition` or the time is up, looking every `pollMs`.
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 30000, int pollMs = 5);
 void sleepMs(int ms);
 
 // Finding QML items by objectName, popups and views included.

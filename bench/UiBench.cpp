@@ -404,7 +404,8 @@ int benchStorm()
             last[field.key] = minutes;
         }
         const qint64 stormEnd = nowNs();
-        if (!Bench::waitUntil([&] { return !vm->isSaving(); }, 20000))
+        // A cheap look, made often: its end is the figure.
+        if (!Bench::waitUntil([&] { return !vm->isSaving(); }, 20000, 1))
             return std::fprintf(stderr, "the sends did not end\n"), 1;
         settle.push_back(Bench::msBetween(stormEnd, nowNs()));
         Bench::profileEnd("edit storm");
