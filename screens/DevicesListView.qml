@@ -158,79 +158,88 @@ Page {
                 symbol: "person.circle"
                 tint: Theme.primary
                 Accessible.name: "Account"
-                tipAllowed: !accountMenu.visible
-                onClicked: accountMenu.opened ? accountMenu.close() : accountMenu.open()
+                property Menu accountMenu: null
+                tipAllowed: !(accountMenu && accountMenu.visible)
+                onClicked: {
+                    if (!accountMenu)
+                        accountMenu = accountMenuComponent.createObject(accountButton)
+                    accountMenu.opened ? accountMenu.close() : accountMenu.open()
+                }
 
-                Menu {
-                    id: accountMenu
-                    objectName: "accountMenu"
-                    y: accountButton.height + 2
-                    readonly property bool hasUser: root.authVM.user !== undefined
-                    // Name, e-mail and "Sign Out" start at the same edge.
-                    readonly property int inset: 12
+                // Built on first use: most starts never open it.
+                Component {
+                    id: accountMenuComponent
+                    Menu {
+                        id: accountMenu
+                        objectName: "accountMenu"
+                        y: accountButton.height + 2
+                        readonly property bool hasUser: root.authVM.user !== undefined
+                        // Name, e-mail and "Sign Out" start at the same edge.
+                        readonly property int inset: 12
 
-                    background: Rectangle {
-                        implicitWidth: 220
-                        radius: 8
-                        color: Theme.fieldBackground
-                        border.color: Theme.separator
-                        border.width: 1
-                    }
-
-                    // Read as text, not as items that could be chosen; hidden ones take no room.
-                    Column {
-                        objectName: "accountHeader"
-                        visible: accountMenu.hasUser
-                        height: visible ? implicitHeight : 0
-                        leftPadding: accountMenu.inset
-                        rightPadding: accountMenu.inset
-                        topPadding: 6
-                        bottomPadding: 6
-                        spacing: 2
-                        Label {
-                            objectName: "userNameItem"
-                            text: accountMenu.hasUser ? root.authVM.user.name : ""
-                            textFormat: Text.PlainText
-                            font: Theme.headline
-                            color: Theme.primary
-                        }
-                        Label {
-                            objectName: "userEmailItem"
-                            text: accountMenu.hasUser ? root.authVM.user.email : ""
-                            textFormat: Text.PlainText
-                            font: Theme.callout
-                            color: Theme.secondary
-                        }
-                    }
-                    MenuSeparator {
-                        objectName: "accountSeparator"
-                        visible: accountMenu.hasUser
-                        height: visible ? implicitHeight : 0
-                        contentItem: Rectangle { implicitHeight: 1; color: Theme.separator }
-                    }
-                    MenuItem {
-                        id: signOutItem
-                        objectName: "signOutItem"
-                        text: "Sign Out"
-                        leftPadding: accountMenu.inset
-                        Accessible.role: Accessible.MenuItem
-                        Accessible.name: "Sign Out"
-                        Accessible.onPressAction: signOutItem.triggered()
-                        contentItem: Text {
-                            text: signOutItem.text
-                            font: Theme.body
-                            color: Theme.red
-                            verticalAlignment: Text.AlignVCenter
-                        }
                         background: Rectangle {
-                            anchors.fill: parent
-                            anchors.margins: 2
-                            radius: 5
-                            color: signOutItem.highlighted ? Qt.rgba(Theme.red.r, Theme.red.g, Theme.red.b, 0.12) : "transparent"
+                            implicitWidth: 220
+                            radius: 8
+                            color: Theme.fieldBackground
+                            border.color: Theme.separator
+                            border.width: 1
                         }
-                        onTriggered: {
-                            accountMenu.close()
-                            root.authVM.logout()
+
+                        // Read as text, not as items that could be chosen; hidden ones take no room.
+                        Column {
+                            objectName: "accountHeader"
+                            visible: accountMenu.hasUser
+                            height: visible ? implicitHeight : 0
+                            leftPadding: accountMenu.inset
+                            rightPadding: accountMenu.inset
+                            topPadding: 6
+                            bottomPadding: 6
+                            spacing: 2
+                            Label {
+                                objectName: "userNameItem"
+                                text: accountMenu.hasUser ? root.authVM.user.name : ""
+                                textFormat: Text.PlainText
+                                font: Theme.headline
+                                color: Theme.primary
+                            }
+                            Label {
+                                objectName: "userEmailItem"
+                                text: accountMenu.hasUser ? root.authVM.user.email : ""
+                                textFormat: Text.PlainText
+                                font: Theme.callout
+                                color: Theme.secondary
+                            }
+                        }
+                        MenuSeparator {
+                            objectName: "accountSeparator"
+                            visible: accountMenu.hasUser
+                            height: visible ? implicitHeight : 0
+                            contentItem: Rectangle { implicitHeight: 1; color: Theme.separator }
+                        }
+                        MenuItem {
+                            id: signOutItem
+                            objectName: "signOutItem"
+                            text: "Sign Out"
+                            leftPadding: accountMenu.inset
+                            Accessible.role: Accessible.MenuItem
+                            Accessible.name: "Sign Out"
+                            Accessible.onPressAction: signOutItem.triggered()
+                            contentItem: Text {
+                                text: signOutItem.text
+                                font: Theme.body
+                                color: Theme.red
+                                verticalAlignment: Text.AlignVCenter
+                            }
+                            background: Rectangle {
+                                anchors.fill: parent
+                                anchors.margins: 2
+                                radius: 5
+                                color: signOutItem.highlighted ? Qt.rgba(Theme.red.r, Theme.red.g, Theme.red.b, 0.12) : "transparent"
+                            }
+                            onTriggered: {
+                                accountMenu.close()
+                                root.authVM.logout()
+                            }
                         }
                     }
                 }
@@ -375,8 +384,7 @@ Page {
                     onTapped: function (point) {
                         root.selectRow(rowItem.index)
                         deviceList.forceActiveFocus()
-                        rowMenu.rowIndex = rowItem.index
-                        rowMenu.popup(rowItem, point.position.x, point.position.y)
+                        root.showRowMenu(rowItem, point.position.x, point.position.y)
                     }
                 }
             }
@@ -393,55 +401,68 @@ Page {
         z: 10
     }
 
-    Menu {
-        id: rowMenu
-        objectName: "rowMenu"
-        property int rowIndex: -1
-        MenuItem {
-            id: deleteRowItem
-            objectName: "deleteRowItem"
-            text: "Delete"
-            Accessible.name: "Delete device"
-            Accessible.onPressAction: deleteRowItem.triggered()
-            onTriggered: root.deleteRow(rowMenu.rowIndex)
+    // Built on first use, like the account menu.
+    property Menu rowMenu: null
+    function showRowMenu(rowItem, x, y) {
+        if (!rowMenu)
+            rowMenu = rowMenuComponent.createObject(root)
+        rowMenu.rowIndex = rowItem.index
+        rowMenu.popup(rowItem, x, y)
+    }
+    Component {
+        id: rowMenuComponent
+        Menu {
+            id: rowMenu
+            objectName: "rowMenu"
+            property int rowIndex: -1
+            MenuItem {
+                id: deleteRowItem
+                objectName: "deleteRowItem"
+                text: "Delete"
+                Accessible.name: "Delete device"
+                Accessible.onPressAction: deleteRowItem.triggered()
+                onTriggered: root.deleteRow(root.rowMenu.rowIndex)
+            }
         }
     }
 
-    // No devices once the first load has ended.
-    ColumnLayout {
-        objectName: "emptyState"
+    // No devices once the first load has ended; built only then.
+    Loader {
         anchors.centerIn: parent
         width: Math.min(parent.width - 2 * Theme.padding, 320)
-        visible: root.vm.showsEmptyState
-        spacing: 10
+        active: root.vm.showsEmptyState
+        sourceComponent: ColumnLayout {
+            objectName: "emptyState"
+            spacing: 10
 
-        SymbolImage {
-            Layout.alignment: Qt.AlignHCenter
-            name: "desktopcomputer"
-            size: 56
-            color: Theme.secondary
-        }
-        Label {
-            Layout.alignment: Qt.AlignHCenter
-            text: "No Devices"
-            font: Theme.title2
-            color: Theme.primary
-        }
-        Label {
-            Layout.fillWidth: true
-            text: "Add your child's Mac to start monitoring"
-            font: Theme.body
-            color: Theme.secondary
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-        }
-        ProminentButton {
-            objectName: "emptyAddDeviceButton"
-            Layout.alignment: Qt.AlignHCenter
-            Layout.topMargin: 6
-            implicitWidth: implicitContentWidth + 32
-            text: "Add Device"
-            onClicked: root.openAddDevice()
+            SymbolImage {
+                Layout.alignment: Qt.AlignHCenter
+                name: "desktopcomputer"
+                size: 56
+                color: Theme.secondary
+            }
+            Label {
+                Layout.alignment: Qt.AlignHCenter
+                text: "No Devices"
+                font: Theme.title2
+                color: Theme.primary
+            }
+            Label {
+                Layout.fillWidth: true
+                text: "Add your child's Mac to start monitoring"
+                font: Theme.body
+                color: Theme.secondary
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+            }
+            ProminentButton {
+                objectName: "emptyAddDeviceButton"
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: 6
+                implicitWidth: implicitContentWidth + 32
+                text: "Add Device"
+                onClicked: root.openAddDevice()
+            }
         }
     }
 }

@@ -381,6 +381,7 @@ private slots:
         QCOMPARE(visibleMenuEntries(),
                  (QStringList{"userNameItem", "userEmailItem", "accountSeparator", "signOutItem"}));
         QCOMPARE(Ui::text(item("userNameItem")), QStringLiteral("Pat Parker"));
+        Ui::screenshot(window, QStringLiteral("account-menu"));
         QCOMPARE(Ui::text(item("userEmailItem")), QStringLiteral("parent%1@example.com").arg(accounts));
         // Plain text to read, not an entry to choose.
         QVERIFY(!item("userNameItem")->inherits("QQuickMenuItem"));
