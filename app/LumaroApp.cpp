@@ -8,7 +8,6 @@
 #include <QFontDatabase>
 #include <QFuture>
 #include <QGuiApplication>
-#include <QJSEngine>
 #include <QPointer>
 #include <QPromise>
 #include <QQmlComponent>
@@ -100,7 +99,6 @@ QCoro::Task<void> LumaroApp::start()
     m_authVM = std::move(authVM);
     m_firstDevices = std::move(firstDevices);
     if (m_firstDevices) {
-        QJSEngine::setObjectOwnership(m_firstDevices.get(), QJSEngine::CppOwnership);
         // Queued, so the signed-in side is let go first: the list never sees its model vanish.
         connect(m_authVM.get(), &AuthViewModel::isAuthenticatedChanged, this, [this] {
             if (!m_authVM->isAuthenticated() && m_firstDevices)

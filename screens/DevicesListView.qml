@@ -64,7 +64,7 @@ Page {
             // Its answer may be in already: show it, and compile the detail.
             deviceList.model = vm.devices
             if (!vm.isLoading)
-                detailPage = Qt.createComponent("DeviceDetailView.qml", Component.Asynchronous)
+                compileDetail()
         } else {
             load()
         }
@@ -105,12 +105,15 @@ Page {
     // The detail screen compiles on the loader thread once the list has
     // loaded, so neither the start nor the first open waits for it.
     property Component detailPage: null
+    function compileDetail() {
+        detailPage = Qt.createComponent("DeviceDetailView.qml", Component.Asynchronous)
+    }
     Connections {
         target: root.vm
         enabled: root.detailPage === null
         function onIsLoadingChanged() {
             if (!root.vm.isLoading)
-                root.detailPage = Qt.createComponent("DeviceDetailView.qml", Component.Asynchronous)
+                root.compileDetail()
         }
     }
 

@@ -244,42 +244,36 @@ private slots:
 
     // A list read before a delete was answered, or before a newer load, must
     // not bring back what the parent has since seen change.
-    void lateAnswersKeepDeletedDevicesOut_data()
+    void lateListReadChangesNothing_data()
     {
         QTest::addColumn<bool>("refresh");
-        QTest::newRow("load") << false;
-        QTest::newRow("background refresh") << true;
+        QTest::addColumn<bool>("deleteMeanwhile");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("load, delete meanwhile") << false << true << QStringList{"b"};
+        QTest::newRow("refresh, delete meanwhile") << true << true << QStringList{"b"};
+        QTest::newRow("refresh, newer load meanwhile") << true << false << QStringList{"a", "new"};
     }
 
-    void lateAnswersKeepDeletedDevicesOut()
+    void lateListReadChangesNothing()
     {
         QFETCH(bool, refresh);
+        QFETCH(bool, deleteMeanwhile);
+        QFETCH(QStringList, shown);
         DevicesViewModel vm;
         loadFirst(vm, {"a", "b"});
         route("GET", listPath, held(answer(listJson({"a", "b"}))));
+        route("GET", listPath, answer(listJson({"a", "new"})));
         route("DELETE", listPath + QStringLiteral("/a"), answer(json{{"ok", true}}));
         const auto reading = startTask(refresh ? vm.refreshDevices() : vm.loadDevices());
         QTRY_COMPARE(server->heldCount(), 1);
-        runTask(vm.deleteDevice(QStringLiteral("a")));
-        QCOMPARE(ids(vm), QStringList{"b"});
+        if (deleteMeanwhile)
+            runTask(vm.deleteDevice(QStringLiteral("a")));
+        else
+            QVERIFY(runTask(vm.loadDevices()).succeeded());
+        QCOMPARE(ids(vm), shown);
         server->releaseAll();
         QVERIFY(awaitResult(reading));
-        QCOMPARE(ids(vm), QStringList{"b"});
-    }
-
-    void refreshOlderThanALoadIsIgnored()
-    {
-        DevicesViewModel vm;
-        loadFirst(vm, {"a"});
-        route("GET", listPath, held(answer(listJson({"a"}))));
-        route("GET", listPath, answer(listJson({"a", "new"})));
-        const auto refreshing = startTask(vm.refreshDevices());
-        QTRY_COMPARE(server->heldCount(), 1);
-        QVERIFY(runTask(vm.loadDevices()).succeeded());
-        QCOMPARE(ids(vm), (QStringList{"a", "new"}));
-        server->releaseAll();
-        QVERIFY(awaitResult(refreshing));
-        QCOMPARE(ids(vm), (QStringList{"a", "new"}));
+        QCOMPARE(ids(vm), shown);
     }
 
     void emptyStateOnlyOnceTheFirstLoadEnded_data()
