@@ -126,8 +126,10 @@ QCoro::Task<QByteArray> APIClient::send(QString method, QString path, std::optio
 {
     // Counts this request as unsent until it is handed to Qt or given up.
     ++m_unsent;
-    const auto sent = [self = QPointer<APIClient>(this), done = std::make_shared<bool>(false)] {
-        if (std::exchange(*done, true))
+    // Lives in this coroutine's frame; the guard's copy of `sent` shares it.
+    bool counted = false;
+    const auto sent = [self = QPointer<APIClient>(this), &counted] {
+        if (std::exchange(counted, true))
             return;
         if (self && --self->m_unsent == 0)
             emit self->allRequestsSent();

@@ -619,6 +619,7 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    return Ui::runConsoleTests<UnlockCodeSectionTest, BonusSectionTest, ActivitiesSectionTest, AddActivitySheetTest, RenameSheetTest, UsageChartViewTest>(argc, argv);
+    return Ui::runConsoleTests<UnlockCodeSectionTest, BonusSectionTest, ActivitiesSectionTest, AddActivitySheetTest,
+                               RenameSheetTest, UsageChartViewTest>(argc, argv);
 }
 #include "tst_detail_sections.moc"
