@@ -3,8 +3,12 @@
 #include "Log.h"
 #include "QtKeychainStore.h"
 
+#include <QFuture>
 #include <QHash>
+#include <QPromise>
 #include <QStringDecoder>
+#include <exception>
+#include <qcoro/qcorofuture.h>
 
 namespace {
 
@@ -19,6 +23,25 @@ QHash<QString, QString>& thisRunOnly()
 {
     static QHash<QString, QString> values;
     return values;
+}
+
+// Counts saves and deletes: a read that began before one may hold the old value.
+quint64 changes = 0;
+
+// Reads still under way, by key. The store runs one job at a time, so a
+// second read of a key would only queue behind the first for the same value;
+// it waits for the first instead, unless a save or delete came between.
+struct PendingRead
+{
+    quint64 changesAtStart;
+    quint64 id;
+    QFuture<std::optional<QString>> value;
+};
+
+QHash<QString, PendingRead>& pendingReads()
+{
+    static QHash<QString, PendingRead> reads;
+    return reads;
 }
 
 std::optional<QString> decodeUtf8(const QByteArray& bytes)
@@ -45,6 +68,8 @@ void setStore(std::shared_ptr<CredentialStore> s)
 {
     storeSlot() = s ? std::move(s) : std::make_shared<QtKeychainStore>();
     thisRunOnly().clear();  // they belonged to the store being replaced
+    pendingReads().clear();
+    ++changes;
 }
 
 bool keptForThisRunOnly(const QString& key)
@@ -58,6 +83,7 @@ QCoro::Task<bool> save(QString key, QString value)
     auto s = storeSlot();
     // Held at once, so a read while the write is under way sees the new value.
     thisRunOnly().insert(key, value);
+    ++changes;
     const int status = co_await s->write(QString::fromLatin1(service), key, value.toUtf8());
     if (status != CredentialStore::ok)
         Log::write(QStringLiteral("[Lumaro] Keychain save failed: %1").arg(status));
@@ -69,10 +95,9 @@ QCoro::Task<bool> save(QString key, QString value)
     co_return kept;
 }
 
-QCoro::Task<std::optional<QString>> get(QString key)
+// The store's own read, with the legacy service behind it.
+static QCoro::Task<std::optional<QString>> readFromStore(QString key)
 {
-    if (const auto held = thisRunOnly().constFind(key); held != thisRunOnly().cend())
-        co_return *held;
     auto s = storeSlot();
     const auto result = co_await s->read(QString::fromLatin1(service), key);
     if (result.status == CredentialStore::ok && result.data)
@@ -80,9 +105,39 @@ QCoro::Task<std::optional<QString>> get(QString key)
     co_return co_await migrateFromLegacy(key);
 }
 
+QCoro::Task<std::optional<QString>> get(QString key)
+{
+    if (const auto held = thisRunOnly().constFind(key); held != thisRunOnly().cend())
+        co_return *held;
+    if (const auto pending = pendingReads().constFind(key);
+        pending != pendingReads().cend() && pending->changesAtStart == changes) {
+        const QFuture<std::optional<QString>> value = pending->value;
+        co_return co_await value;
+    }
+    static quint64 lastId = 0;
+    const quint64 id = ++lastId;
+    QPromise<std::optional<QString>> promise;
+    promise.start();
+    pendingReads().insert(key, {changes, id, promise.future()});
+    const auto finished = qScopeGuard([&] {
+        promise.finish();
+        if (const auto pending = pendingReads().constFind(key); pending != pendingReads().cend() && pending->id == id)
+            pendingReads().erase(pending);
+    });
+    try {
+        std::optional<QString> value = co_await readFromStore(key);
+        promise.addResult(value);
+        co_return value;
+    } catch (...) {
+        promise.setException(std::current_exception());
+        throw;
+    }
+}
+
 QCoro::Task<void> deleteKey(QString key)
 {
     thisRunOnly().remove(key);
+    ++changes;
     auto s = storeSlot();
     co_await s->remove(QString::fromLatin1(service), key);
     co_await s->remove(QString::fromLatin1(legacyService), key);

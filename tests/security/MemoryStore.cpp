@@ -1,14 +1,17 @@
 #include "MemoryStore.h"
 
+#include <qcoro/qcorotimer.h>
+
 QCoro::Task<CredentialStore::ReadResult> MemoryStore::read(QString service, QString account)
 {
     ++m_reads[service];
     if (const int status = m_readStatus.value(service, ok); status != ok)
         co_return ReadResult{status, std::nullopt};
     const auto it = m_items.constFind({service, account});
-    if (it == m_items.cend())
-        co_return ReadResult{notFound, std::nullopt};
-    co_return ReadResult{ok, *it};
+    const auto found = it == m_items.cend() ? ReadResult{notFound, std::nullopt} : ReadResult{ok, *it};
+    if (m_readDelayMs > 0)
+        co_await QCoro::sleepFor(std::chrono::milliseconds(m_readDelayMs));
+    co_return found;
 }
 
 QCoro::Task<int> MemoryStore::write(QString service, QString account, QByteArray data)

@@ -23,6 +23,9 @@ public:
     void failWrites(int status) { m_writeStatus = status; }
     // Every later read of the service answers with this status.
     void failReads(const QString& service, int status) { m_readStatus.insert(service, status); }
+    // Every later read answers what it found this much later, like a keyring
+    // whose queue holds it: changes made meanwhile are not in its answer.
+    void delayReads(int ms) { m_readDelayMs = ms; }
 
     static constexpr int notFound = -25300;
 
@@ -32,4 +35,5 @@ private:
     QHash<QString, int> m_reads;
     QHash<QString, int> m_readStatus;
     int m_writeStatus = ok;
+    int m_readDelayMs = 0;
 };

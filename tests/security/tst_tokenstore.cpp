@@ -151,6 +151,37 @@ private slots:
         QCOMPARE(get(u"server_url"_s), u"http://next.example"_s);
     }
 
+    void readsUnderWay_data()
+    {
+        QTest::addColumn<QString>("between");
+        QTest::addColumn<int>("storeReads");
+        QTest::addColumn<std::optional<QString>>("second");
+        QTest::newRow("nothing: one read answers both") << QString() << 1 << std::optional(u"old"_s);
+        QTest::newRow("a save") << u"save"_s << 2 << std::optional(u"new"_s);
+        QTest::newRow("a delete") << u"delete"_s << 2 << std::optional<QString>();
+    }
+
+    // A read asked for while another of the same key is under way waits for
+    // its answer, unless the key was saved or deleted in between.
+    void readsUnderWay()
+    {
+        QFETCH(QString, between);
+        QFETCH(int, storeReads);
+        QFETCH(std::optional<QString>, second);
+        store->put(current, u"auth_token"_s, "old");
+        store->delayReads(20);
+        auto firstRead = KeychainHelper::get(u"auth_token"_s);
+        // Neither waits: the store answers both at once, before the first read does.
+        if (between == u"save")
+            auto saved = KeychainHelper::save(u"auth_token"_s, u"new"_s);
+        else if (between == u"delete")
+            auto deleted = KeychainHelper::deleteKey(u"auth_token"_s);
+        auto secondRead = KeychainHelper::get(u"auth_token"_s);
+        QCOMPARE(QCoro::waitFor(std::move(secondRead)), second);
+        QCOMPARE(QCoro::waitFor(std::move(firstRead)), std::optional(u"old"_s));
+        QCOMPARE(store->reads(current), storeReads);
+    }
+
     void deleteDropsWhatWasHeldForTheRun()
     {
         store->failWrites(4);
