@@ -30,8 +30,9 @@ QCoro::Task<std::unique_ptr<AuthViewModel>> AuthViewModel::create()
     const auto token = co_await KeychainHelper::get(QStringLiteral("auth_token"));
     if (token) {
         model->m_isAuthenticated = true;
-        // Confirmed in the background; the caller does not wait for it.
-        model->checkAuth();
+        // Confirmed in the background; the caller does not wait for it. The
+        // token was read just now, so the check starts at the service.
+        model->confirmSession(model->m_session);
     }
     co_return model;
 }
@@ -98,6 +99,12 @@ QCoro::Task<void> AuthViewModel::checkAuth()
         setAuthenticated(false);
         co_return;
     }
+    co_await confirmSession(session);
+}
+
+QCoro::Task<void> AuthViewModel::confirmSession(quint64 session)
+{
+    QPointer<AuthViewModel> self(this);
     try {
         User account = co_await APIClient::shared().me();
         if (!self || session != m_session)

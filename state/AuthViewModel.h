@@ -88,6 +88,9 @@ private:
     void setLoading(bool value);
     void setError(std::optional<QString> value);
 
+    // Asks the service for the account behind the stored token; unless a
+    // sign-in or sign-out came since `session`, its answer decides.
+    QCoro::Task<void> confirmSession(quint64 session);
     // The shared body of sign-in and sign-up: run the client call, then fetch the account.
     QCoro::Task<void> signIn(std::function<QCoro::Task<TokenResponse>()> tokenCall);
 
