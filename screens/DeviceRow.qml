@@ -1,10 +1,10 @@
 import QtQuick
-import QtQuick.Layouts
 import Lumaro.State
 
 // One device in the list: its name and child on the left, whether the agent
-// is online on the right.
-RowLayout {
+// is online on the right. Anchored rather than laid out: the list builds one
+// per device at start, and layouts cost each row a polish pass.
+Item {
     id: row
 
     // The device's map from DevicesViewModel.devices.
@@ -15,50 +15,58 @@ RowLayout {
 
     readonly property bool online: now >= 0 && Presentation.isOnline(device.lastSeen)
 
-    spacing: 12
+    implicitWidth: Math.max(nameText.implicitWidth, childText.implicitWidth) + 12 + statusDot.width + 6
+                   + statusText.implicitWidth
+    implicitHeight: 4 + nameText.implicitHeight + 4 + childText.implicitHeight + 4
 
-    ColumnLayout {
-        Layout.fillWidth: true
-        Layout.topMargin: 4
-        Layout.bottomMargin: 4
-        spacing: 4
-        Text {
-            objectName: "deviceName"
-            Layout.fillWidth: true
-            text: row.device.name
-            font: Theme.headline
-            color: Theme.primary
-            elide: Text.ElideRight
-            textFormat: Text.PlainText
-        }
-        Text {
-            objectName: "childName"
-            Layout.fillWidth: true
-            text: row.device.childName
-            font: Theme.subheadline
-            color: Theme.secondary
-            elide: Text.ElideRight
-            textFormat: Text.PlainText
-        }
+    Text {
+        id: nameText
+        objectName: "deviceName"
+        anchors.left: parent.left
+        anchors.right: statusDot.left
+        anchors.rightMargin: 12
+        anchors.top: parent.top
+        anchors.topMargin: 4
+        text: row.device.name
+        font: Theme.headline
+        color: Theme.primary
+        elide: Text.ElideRight
+        textFormat: Text.PlainText
+    }
+    Text {
+        id: childText
+        objectName: "childName"
+        anchors.left: parent.left
+        anchors.right: nameText.right
+        anchors.top: nameText.bottom
+        anchors.topMargin: 4
+        text: row.device.childName
+        font: Theme.subheadline
+        color: Theme.secondary
+        elide: Text.ElideRight
+        textFormat: Text.PlainText
     }
 
-    RowLayout {
-        Layout.alignment: Qt.AlignVCenter
-        spacing: 6
-        Rectangle {
-            objectName: "statusDot"
-            implicitWidth: 8
-            implicitHeight: 8
-            radius: 4
-            color: row.online ? Theme.green : Theme.gray
-            opacity: row.online ? 1 : 0.3
-        }
-        Text {
-            objectName: "statusText"
-            text: row.now >= 0 ? Presentation.statusText(row.device.lastSeen) : ""
-            font: Theme.caption
-            color: Theme.secondary
-            textFormat: Text.PlainText
-        }
+    Rectangle {
+        id: statusDot
+        objectName: "statusDot"
+        anchors.right: statusText.left
+        anchors.rightMargin: 6
+        anchors.verticalCenter: parent.verticalCenter
+        width: 8
+        height: 8
+        radius: 4
+        color: row.online ? Theme.green : Theme.gray
+        opacity: row.online ? 1 : 0.3
+    }
+    Text {
+        id: statusText
+        objectName: "statusText"
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        text: row.now >= 0 ? Presentation.statusText(row.device.lastSeen) : ""
+        font: Theme.caption
+        color: Theme.secondary
+        textFormat: Text.PlainText
     }
 }
