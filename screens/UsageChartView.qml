@@ -28,18 +28,22 @@ ColumnLayout {
         Layout.fillWidth: true
         spacing: 8
 
+        // A count, so a new limit or a new figure updates the columns in
+        // place: a new list as the model built all seven again on every answer.
         Repeater {
-            model: chart.columns
+            model: chart.columns.length
             delegate: ColumnLayout {
                 id: column
 
-                required property var modelData
-                readonly property color tint: Theme[modelData.tone]
+                required property int index
+                // Empty for the moment a shorter week leaves a column behind.
+                readonly property var figures: chart.columns[index] ?? ({})
+                readonly property color tint: Theme[figures.tone ?? "blue"]
 
                 objectName: "usageColumn"
                 // Read as one, so the colour is never the only sign of being over.
                 Accessible.role: Accessible.StaticText
-                Accessible.name: modelData.accessibleText
+                Accessible.name: figures.accessibleText ?? ""
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 Layout.alignment: Qt.AlignBottom
@@ -49,7 +53,7 @@ ColumnLayout {
                     objectName: "usageValue"
                     Accessible.ignored: true
                     Layout.alignment: Qt.AlignHCenter
-                    text: column.modelData.formattedTime
+                    text: column.figures.formattedTime ?? ""
                     font.pixelSize: 10
                     font.weight: Font.Medium
                     color: column.tint
@@ -69,7 +73,7 @@ ColumnLayout {
                         objectName: "usageBar"
                         anchors.bottom: parent.bottom
                         width: parent.width
-                        height: column.modelData.barHeight
+                        height: column.figures.barHeight ?? 0
                         radius: 6
                         gradient: Gradient {
                             GradientStop { position: 0; color: column.tint }
@@ -78,9 +82,9 @@ ColumnLayout {
                     }
                     Rectangle {
                         objectName: "usageLimitLine"
-                        visible: column.modelData.showsLimit
+                        visible: column.figures.showsLimit === true
                         anchors.bottom: parent.bottom
-                        anchors.bottomMargin: column.modelData.limitLineHeight
+                        anchors.bottomMargin: column.figures.limitLineHeight ?? 0
                         width: parent.width
                         height: 1
                         color: Qt.rgba(Theme.red.r, Theme.red.g, Theme.red.b, 0.4)
@@ -91,7 +95,7 @@ ColumnLayout {
                     objectName: "usageDayLabel"
                     Accessible.ignored: true
                     Layout.alignment: Qt.AlignHCenter
-                    text: column.modelData.dayLabel
+                    text: column.figures.dayLabel ?? ""
                     font: Theme.caption2
                     color: Theme.secondary
                 }

@@ -16,6 +16,7 @@ void UsageChartModel::setUsage(const QVariantList& usage)
         return;
     m_usage = usage;
     emit usageChanged();
+    m_columns = buildColumns();
     emit chartChanged();
 }
 
@@ -25,6 +26,7 @@ void UsageChartModel::setLimitMinutes(qint64 minutes)
         return;
     m_limitMinutes = minutes;
     emit limitMinutesChanged();
+    m_columns = buildColumns();
     emit chartChanged();
 }
 
@@ -35,6 +37,7 @@ void UsageChartModel::setPolicy(const QVariant& policy)
     m_policy = policy;
     const bool given = policy.isValid() && !policy.isNull();
     m_limits = given ? std::optional<Policy>(DayLimit::screenTimeFrom(policy.toMap())) : std::nullopt;
+    m_columns = buildColumns();
     emit chartChanged();
 }
 
@@ -64,7 +67,7 @@ QString UsageChartModel::limitCaption() const
     return caption;
 }
 
-QVariantList UsageChartModel::columns() const
+QVariantList UsageChartModel::buildColumns() const
 {
     const std::vector<Day> all = days();
     std::vector<double> minutes;

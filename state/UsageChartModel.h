@@ -53,7 +53,7 @@ public:
 
     double plotHeight() const { return plotHeightPoints; }
     QString limitCaption() const;
-    QVariantList columns() const;
+    QVariantList columns() const { return m_columns; }
 
     // The largest day, or the limit when that is larger; 0 without days.
     static double maxMinutes(const std::vector<double>& days, qint64 limitMinutes);
@@ -76,6 +76,8 @@ private:
         std::optional<qint64> limit;  // none with screen time off
     };
     std::vector<Day> days() const;
+    // Built once per change: the chart's columns read the list once each.
+    QVariantList buildColumns() const;
     // The limit of the day of this "yyyy-MM-dd" text; the daily limit when
     // the text is no date.
     std::optional<qint64> limitOn(const QString& date) const;
@@ -85,4 +87,5 @@ private:
     QVariant m_policy;
     // The screen-time fields of m_policy; absent while none is given.
     std::optional<Policy> m_limits;
+    QVariantList m_columns;
 };

@@ -588,6 +588,26 @@ private slots:
             QCOMPARE(plot->height(), 120.0);
     }
 
+    // A new answer updates the columns in place; a shorter week drops one.
+    void laterAnswersUpdateTheColumns()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        QVERIFY(show(deviceJson("Mac", secret), policyJson(120), usageJson({60, 180}), json::array()));
+        const QList<QQuickItem*> columns = shown("usageColumn");
+        QCOMPARE(columns.size(), 2);
+
+        fx.scriptLoad(deviceJson("Mac", secret), policyJson(240), usageJson({60, 180}), json::array());
+        QVERIFY(DetailFixture::load(*vm));
+        QCOMPARE(lineHeights(), (QList<double>{120, 120}));
+        QCOMPARE(barHeights(), (QList<double>{90, 30}));
+        QCOMPARE(shown("usageColumn"), columns);
+
+        fx.scriptLoad(deviceJson("Mac", secret), policyJson(240), usageJson({60}), json::array());
+        QVERIFY(DetailFixture::load(*vm));
+        QTRY_COMPARE(shown("usageColumn").size(), 1);
+        QCOMPARE(barHeights(), (QList<double>{30}));
+    }
+
     void allZeroWithZeroLimit()
     {
         QVERIFY(show(deviceJson("Mac", secret), policyJson(0), usageJson({0, 0, 0}), json::array()));
