@@ -25,15 +25,12 @@ QHash<QString, QString>& thisRunOnly()
     return values;
 }
 
-// Counts saves and deletes: a read that began before one may hold the old value.
-quint64 changes = 0;
-
 // Reads still under way, by key. The store runs one job at a time, so a
 // second read of a key would only queue behind the first for the same value;
-// it waits for the first instead, unless a save or delete came between.
+// it waits for the first instead. A save or delete drops the key's entry:
+// a read begun before it may hold the old value.
 struct PendingRead
 {
-    quint64 changesAtStart;
     quint64 id;
     QFuture<std::optional<QString>> value;
 };
@@ -69,7 +66,6 @@ void setStore(std::shared_ptr<CredentialStore> s)
     storeSlot() = s ? std::move(s) : std::make_shared<QtKeychainStore>();
     thisRunOnly().clear();  // they belonged to the store being replaced
     pendingReads().clear();
-    ++changes;
 }
 
 bool keptForThisRunOnly(const QString& key)
@@ -83,7 +79,7 @@ QCoro::Task<bool> save(QString key, QString value)
     auto s = storeSlot();
     // Held at once, so a read while the write is under way sees the new value.
     thisRunOnly().insert(key, value);
-    ++changes;
+    pendingReads().remove(key);
     const int status = co_await s->write(QString::fromLatin1(service), key, value.toUtf8());
     if (status != CredentialStore::ok)
         Log::write(QStringLiteral("[Lumaro] Keychain save failed: %1").arg(status));
@@ -110,7 +106,7 @@ QCoro::Task<std::optional<QString>> get(QString key)
     if (const auto held = thisRunOnly().constFind(key); held != thisRunOnly().cend())
         co_return *held;
     if (const auto pending = pendingReads().constFind(key);
-        pending != pendingReads().cend() && pending->changesAtStart == changes) {
+        pending != pendingReads().cend()) {
         const QFuture<std::optional<QString>> value = pending->value;
         co_return co_await value;
     }
@@ -118,7 +114,7 @@ QCoro::Task<std::optional<QString>> get(QString key)
     const quint64 id = ++lastId;
     QPromise<std::optional<QString>> promise;
     promise.start();
-    pendingReads().insert(key, {changes, id, promise.future()});
+    pendingReads().insert(key, {id, promise.future()});
     const auto finished = qScopeGuard([&] {
         promise.finish();
         if (const auto pending = pendingReads().constFind(key); pending != pendingReads().cend() && pending->id == id)
@@ -137,7 +133,7 @@ QCoro::Task<std::optional<QString>> get(QString key)
 QCoro::Task<void> deleteKey(QString key)
 {
     thisRunOnly().remove(key);
-    ++changes;
+    pendingReads().remove(key);
     auto s = storeSlot();
     co_await s->remove(QString::fromLatin1(service), key);
     co_await s->remove(QString::fromLatin1(legacyService), key);

@@ -15,8 +15,8 @@ void UsageChartModel::setUsage(const QVariantList& usage)
     if (usage == m_usage)
         return;
     m_usage = usage;
-    emit usageChanged();
     m_columns = buildColumns();
+    emit usageChanged();
     emit chartChanged();
 }
 
@@ -25,8 +25,8 @@ void UsageChartModel::setLimitMinutes(qint64 minutes)
     if (minutes == m_limitMinutes)
         return;
     m_limitMinutes = minutes;
-    emit limitMinutesChanged();
     m_columns = buildColumns();
+    emit limitMinutesChanged();
     emit chartChanged();
 }
 
