@@ -220,11 +220,24 @@ QCoro::Task<QByteArray> APIClient::send(QString method, QString path, std::optio
             throw TransportError(raw->errorString());
         throw APIError::invalidResponse();
     }
-    if (isTransportFailure(error))
-        throw TransportError(raw->errorString());
-
     const qint64 status = statusAttribute.toLongLong();
     const QByteArray answer = raw->readAll();
+    // Qt at times finishes an answer whose connection closed mid-body as if it
+    // were whole; the announced length tells. A compressed one announces the
+    // length before Qt unpacks it, so it cannot be checked this way.
+    const QVariant announced = raw->header(QNetworkRequest::ContentLengthHeader);
+    const QByteArray encoding = raw->rawHeader("Content-Encoding").trimmed().toLower();
+    const bool cutOff = error == QNetworkReply::RemoteHostClosedError
+                        || (error == QNetworkReply::NoError && announced.isValid()
+                            && (encoding.isEmpty() || encoding == "identity")
+                            && answer.size() < announced.toLongLong());
+    // A change the service accepted was applied whatever became of its answer.
+    if (cutOff && change && status >= 200 && status <= 299)
+        throw APIError::outcomeUnknown();
+    if (cutOff && error == QNetworkReply::NoError)
+        throw TransportError(QStringLiteral("The connection closed before the whole answer arrived"));
+    if (isTransportFailure(error))
+        throw TransportError(raw->errorString());
 
     // Only a request that carried the token can find it expired; a refused
     // sign-in is wrong credentials and falls through to the service's text.

@@ -699,26 +699,33 @@ private slots:
 
     // Every request but a GET changes something, so it goes out at most
     // once: when the connection closes before any answer the failure says so
-    // instead of the change being sent again.
+    // instead of the change being sent again. A success cut off mid-body was
+    // applied, so it says the same, and the sender reloads rather than the
+    // parent sending it again.
     void changeGoesOutAtMostOnce_data()
     {
         QTest::addColumn<int>("call");
+        QTest::addColumn<int>("action");
         for (int i = 0; i < calls().size(); ++i) {
-            if (calls()[i].second.method != "GET")
-                QTest::newRow(calls()[i].first) << i;
+            if (calls()[i].second.method == "GET")
+                continue;
+            QTest::newRow(calls()[i].first) << i << int(ScriptedServer::Response::Action::Close);
+            QTest::addRow("%s, answer cut off", calls()[i].first)
+                << i << int(ScriptedServer::Response::Action::ResetMidBody);
         }
     }
     void changeGoesOutAtMostOnce()
     {
         QFETCH(int, call);
+        QFETCH(int, action);
         const Call& c = calls()[call].second;
         storeToken(QStringLiteral("tok"));
         // An answered GET leaves a kept-alive connection for the change to reuse,
         // which is what makes Qt send a request again.
         server->enqueue(200, userJson);
         QVERIFY(runTask(client().me()).succeeded());
-        ScriptedServer::Response close;
-        close.action = ScriptedServer::Response::Action::Close;
+        ScriptedServer::Response close = answer(200, {});
+        close.action = ScriptedServer::Response::Action(action);
         server->enqueue(close);
         server->setHandler([](const ScriptedServer::Request&) { return answer(500, {}); });
 
