@@ -103,10 +103,18 @@ Page {
     }
 
     // The detail screen compiles on the loader thread once the list has
-    // loaded, so neither the start nor the first open waits for it.
+    // loaded and its next frame is drawn, so neither the start nor the first
+    // open waits for it: compiling earlier competes with that frame.
     property Component detailPage: null
+    property bool detailWanted: false
     function compileDetail() {
-        detailPage = Qt.createComponent("DeviceDetailView.qml", Component.Asynchronous)
+        detailWanted = true
+    }
+    Connections {
+        target: root.detailWanted && root.detailPage === null ? root.Window.window : null
+        function onFrameSwapped() {
+            root.detailPage = Qt.createComponent("DeviceDetailView.qml", Component.Asynchronous)
+        }
     }
     Connections {
         target: root.vm
