@@ -223,18 +223,16 @@ QCoro::Task<QByteArray> APIClient::send(QString method, QString path, std::optio
     const qint64 status = statusAttribute.toLongLong();
     const QByteArray answer = raw->readAll();
     // Qt at times finishes an answer whose connection closed mid-body as if it
-    // were whole; the announced length tells. A compressed one announces the
-    // length before Qt unpacks it, so it cannot be checked this way.
+    // were whole; the announced length tells (Qt drops it from an answer it
+    // unpacks, whose length it no longer is).
     const QVariant announced = raw->header(QNetworkRequest::ContentLengthHeader);
-    const QByteArray encoding = raw->rawHeader("Content-Encoding").trimmed().toLower();
-    const bool cutOff = error == QNetworkReply::RemoteHostClosedError
-                        || (error == QNetworkReply::NoError && announced.isValid()
-                            && (encoding.isEmpty() || encoding == "identity")
-                            && answer.size() < announced.toLongLong());
+    const bool shortBody = error == QNetworkReply::NoError && announced.isValid()
+                           && answer.size() < announced.toLongLong();
+    const bool accepted = status >= 200 && status <= 299;
     // A change the service accepted was applied whatever became of its answer.
-    if (cutOff && change && status >= 200 && status <= 299)
+    if (change && accepted && (shortBody || error == QNetworkReply::RemoteHostClosedError))
         throw APIError::outcomeUnknown();
-    if (cutOff && error == QNetworkReply::NoError)
+    if (shortBody)
         throw TransportError(QStringLiteral("The connection closed before the whole answer arrived"));
     if (isTransportFailure(error))
         throw TransportError(raw->errorString());
@@ -245,7 +243,7 @@ QCoro::Task<QByteArray> APIClient::send(QString method, QString path, std::optio
         co_await KeychainHelper::deleteKey(tokenKey);
         throw APIError::unauthorized();
     }
-    if (status >= 200 && status <= 299)
+    if (accepted)
         co_return answer;
 
     std::optional<QString> detail;
