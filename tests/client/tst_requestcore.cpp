@@ -724,9 +724,9 @@ private slots:
         // which is what makes Qt send a request again.
         server->enqueue(200, userJson);
         QVERIFY(runTask(client().me()).succeeded());
-        ScriptedServer::Response close = answer(200, {});
-        close.action = ScriptedServer::Response::Action(action);
-        server->enqueue(close);
+        ScriptedServer::Response broken = answer(200, {});
+        broken.action = ScriptedServer::Response::Action(action);
+        server->enqueue(broken);
         server->setHandler([](const ScriptedServer::Request&) { return answer(500, {}); });
 
         const auto result = runTask(c.run());
