@@ -346,7 +346,8 @@ Page {
                 leftPadding: 14
                 rightPadding: 14
                 focusPolicy: Qt.NoFocus
-                readonly property bool online: root.clockTick >= 0 && Presentation.isOnline(modelData.lastSeen)
+                // Read by the screen reader; moves on with the row's own status.
+                readonly property bool online: listClock.now >= 0 && Presentation.isOnline(modelData.lastSeen)
                 Accessible.role: Accessible.Button
                 Accessible.name: "Open " + modelData.name + ", " + (online ? "online" : "offline")
                 Accessible.description: modelData.childName

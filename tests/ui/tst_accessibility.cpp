@@ -247,7 +247,11 @@ private slots:
     void listAndDetailScreens()
     {
         newAccount();
+        // A screen reader hears each row's status as the row shows it.
+        const json seen = service.createDevice(token, QStringLiteral("Den PC"), QStringLiteral("Sam"));
+        QCOMPARE(service.heartbeat(QString::fromStdString(seen.value("api_token", std::string())), 12).status, 200);
         QVERIFY(launchSignedIn());
+        QVERIFY(named(QStringLiteral("Open Den PC, online")).iface);
         QVERIFY(named(QStringLiteral("Open Study Mac, offline")).iface);
         audit();
         QVERIFY(!QTest::currentTestFailed());
