@@ -34,41 +34,50 @@ Rectangle {
         function onErrorRaised() { root.dismissed = false }
     }
 
-    RowLayout {
+    // Built while a failure shows: most screens never show one.
+    Loader {
         id: row
         anchors.fill: parent
         anchors.leftMargin: 12
         anchors.rightMargin: 4
-        spacing: 8
+        active: root.visible
+        sourceComponent: content
+    }
 
-        SymbolImage {
-            name: "exclamationmark.triangle"
-            size: 18
-            color: Theme.red
-        }
-        Label {
-            objectName: "errorBannerText"
-            Layout.fillWidth: true
-            text: root.vm.error !== undefined ? root.vm.error : ""
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            font: Theme.callout
-            color: Theme.primary
-            Accessible.ignored: true
-        }
-        // After a 401 nothing but a new sign-in can succeed.
-        BorderedButton {
-            objectName: "errorBannerSignIn"
-            visible: root.vm.sessionExpired === true
-            text: "Sign In Again"
-            onClicked: root.signInAgain()
-        }
-        IconButton {
-            objectName: "errorBannerClose"
-            symbol: "xmark.circle.fill"
-            tint: Theme.secondary
-            Accessible.name: "Dismiss error"
-            onClicked: root.dismissed = true
+    Component {
+        id: content
+        RowLayout {
+            spacing: 8
+
+            SymbolImage {
+                name: "exclamationmark.triangle"
+                size: 18
+                color: Theme.red
+            }
+            Label {
+                objectName: "errorBannerText"
+                Layout.fillWidth: true
+                text: root.vm.error !== undefined ? root.vm.error : ""
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font: Theme.callout
+                color: Theme.primary
+                Accessible.ignored: true
+            }
+            // After a 401 nothing but a new sign-in can succeed.
+            BorderedButton {
+                objectName: "errorBannerSignIn"
+                visible: root.vm.sessionExpired === true
+                text: "Sign In Again"
+                onClicked: root.signInAgain()
+            }
+            IconButton {
+                objectName: "errorBannerClose"
+                symbol: "xmark.circle.fill"
+                tint: Theme.secondary
+                Accessible.name: "Dismiss error"
+                onClicked: root.dismissed = true
+            }
         }
     }
 }

@@ -19,10 +19,17 @@ T.ToolButton {
     Keys.onReturnPressed: if (enabled) clicked()
     Keys.onEnterPressed: if (enabled) clicked()
 
-    HouseToolTip {
-        objectName: "toolTip"
-        visible: control.hovered && control.tipAllowed && control.Accessible.name !== ""
-        text: control.Accessible.name
+    // Built on the first hover: a screen shows several of these buttons and
+    // most are never hovered.
+    property HouseToolTip toolTip: null
+    onHoveredChanged: if (hovered && !toolTip) toolTip = toolTipComponent.createObject(control)
+    Component {
+        id: toolTipComponent
+        HouseToolTip {
+            objectName: "toolTip"
+            visible: control.hovered && control.tipAllowed && control.Accessible.name !== ""
+            text: control.Accessible.name
+        }
     }
 
     contentItem: SymbolImage {

@@ -167,45 +167,54 @@ Item {
                     background: Item { FocusRing { target: serverSettingsButton } }
                 }
 
-                ColumnLayout {
-                    objectName: "serverSettingsArea"
+                // Built when unfolded: most starts never show it.
+                Loader {
                     Layout.fillWidth: true
                     Layout.leftMargin: Theme.padding
                     Layout.rightMargin: Theme.padding
-                    visible: root.showServerSettings
-                    spacing: 8
-                    Label {
-                        text: "Server URL"
-                        font: Theme.caption
-                        color: Theme.secondary
-                    }
-                    RowLayout {
-                        Layout.fillWidth: true
-                        spacing: 8
-                        TextField {
-                            id: serverField
-                            objectName: "serverField"
-                            Layout.fillWidth: true
-                            placeholderText: root.authVM.defaultServerURL
-                            Accessible.name: "Server URL"
-                            font: Theme.body
-                            text: root.authVM.serverURL
-                            onTextEdited: root.authVM.serverURL = text
-                        }
-                        ProminentButton {
-                            objectName: "serverOkButton"
-                            implicitWidth: Math.max(56, implicitContentWidth + 28)
-                            text: "OK"
-                            Accessible.name: "Save server URL"
-                            onClicked: {
-                                root.authVM.saveServerURL()
-                                root.showServerSettings = false
-                            }
-                        }
-                    }
+                    active: root.showServerSettings
+                    visible: active
+                    sourceComponent: serverSettings
                 }
 
                 Item { Layout.preferredHeight: 40 }
+            }
+        }
+    }
+
+    Component {
+        id: serverSettings
+        ColumnLayout {
+            objectName: "serverSettingsArea"
+            spacing: 8
+            Label {
+                text: "Server URL"
+                font: Theme.caption
+                color: Theme.secondary
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 8
+                TextField {
+                    id: serverField
+                    objectName: "serverField"
+                    Layout.fillWidth: true
+                    placeholderText: root.authVM.defaultServerURL
+                    Accessible.name: "Server URL"
+                    font: Theme.body
+                    text: root.authVM.serverURL
+                    onTextEdited: root.authVM.serverURL = text
+                }
+                ProminentButton {
+                    objectName: "serverOkButton"
+                    implicitWidth: Math.max(56, implicitContentWidth + 28)
+                    text: "OK"
+                    Accessible.name: "Save server URL"
+                    onClicked: {
+                        root.authVM.saveServerURL()
+                        root.showServerSettings = false
+                    }
+                }
             }
         }
     }

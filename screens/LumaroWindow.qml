@@ -16,7 +16,7 @@ ApplicationWindow {
     // Closes once nothing is left to send; asks once the sends have ended
     // (or the grace has run out) with edits still unsaved.
     function settleClose() {
-        if (!unsavedDialog.waiting)
+        if (!unsavedDialog || !unsavedDialog.waiting)
             return
         if (PolicyEdits.unsavedCount === 0) {
             unsavedDialog.waiting = false
@@ -44,6 +44,8 @@ ApplicationWindow {
         if (quitConfirmed || PolicyEdits.unsavedCount === 0)
             return
         close.accepted = false
+        if (!unsavedDialog)
+            unsavedDialog = unsavedDialogComponent.createObject(window)
         if (unsavedDialog.opened)
             return
         unsavedDialog.waiting = true
@@ -56,7 +58,7 @@ ApplicationWindow {
     Timer {
         id: closeGrace
         interval: window.closeGraceMs
-        onTriggered: unsavedDialog.waiting = false
+        onTriggered: if (window.unsavedDialog) window.unsavedDialog.waiting = false
     }
 
     Connections {
@@ -70,16 +72,21 @@ ApplicationWindow {
         firstDevices: window.firstDevices
     }
 
-    UnsavedChangesDialog {
-        id: unsavedDialog
-        onQuitConfirmed: {
-            window.quitConfirmed = true
-            close()
-            window.close()
-        }
-        onClosed: {
-            waiting = false
-            closeGrace.stop()
+    // Built the first time the window closes with edits unsent; most
+    // sessions never need it.
+    property UnsavedChangesDialog unsavedDialog: null
+    Component {
+        id: unsavedDialogComponent
+        UnsavedChangesDialog {
+            onQuitConfirmed: {
+                window.quitConfirmed = true
+                close()
+                window.close()
+            }
+            onClosed: {
+                waiting = false
+                closeGrace.stop()
+            }
         }
     }
 }

@@ -12,6 +12,8 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPointer>
+#include <QScopeGuard>
+#include <QStyleHints>
 #include <QTest>
 #include <algorithm>
 #include <memory>
@@ -370,6 +372,32 @@ private slots:
         QTRY_COMPARE(rowText(ids.last(), "deviceName"), QStringLiteral("Renamed Mac"));
         timer->setProperty("running", false);
         QCOMPARE(list->property("contentY").toDouble(), scrolled);
+    }
+
+    // Each toolbar symbol says what it does once the pointer rests on it.
+    void toolbarSymbolsExplainThemselvesOnHover()
+    {
+        // As on a desktop; the offscreen platform turns hover off.
+        QStyleHints* hints = QGuiApplication::styleHints();
+        const bool hover = hints->useHoverEffects();
+        hints->setUseHoverEffects(true);
+        const auto restore = qScopeGuard([hints, hover] { hints->setUseHoverEffects(hover); });
+        QVERIFY(launchSignedIn());
+        const std::pair<const char*, QString> buttons[] = {
+            {"accountMenuButton", QStringLiteral("Account")},
+            {"refreshButton", QStringLiteral("Refresh")},
+            {"addDeviceButton", QStringLiteral("Add Device")},
+        };
+        for (const auto& [name, tip] : buttons) {
+            QQuickItem* button = item(name);
+            QVERIFY(button);
+            QTest::mouseMove(window, button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+            const auto shownTip = [button] {
+                QObject* shown = button->property("toolTip").value<QObject*>();
+                return shown && shown->property("visible").toBool() ? shown->property("text").toString() : QString();
+            };
+            QTRY_COMPARE(shownTip(), tip);
+        }
     }
 
     void menuShowsAccountAndSignsOut()
