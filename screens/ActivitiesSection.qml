@@ -32,14 +32,20 @@ SectionCard {
                     size: Theme.title2.pixelSize + 3
                     color: Theme.accent
                 }
-                onClicked: addSheet.open()
+                onClicked: {
+                    if (!root.addSheet)
+                        root.addSheet = addSheetComponent.createObject(root, { vm: root.vm })
+                    root.addSheet.open()
+                }
             }
         }
     }
 
-    AddActivityView {
-        id: addSheet
-        vm: root.vm
+    // Built at the first opening, then kept, as the rename sheet is.
+    property AddActivityView addSheet: null
+    Component {
+        id: addSheetComponent
+        AddActivityView {}
     }
 
     CardContent {

@@ -41,8 +41,11 @@ Page {
         shownBefore = true
     }
     onShowEditNameChanged: {
-        if (showEditName)
-            editNameSheet.open()
+        if (!showEditName)
+            return
+        if (!editNameSheet)
+            editNameSheet = editNameSheetComponent.createObject(root, { vm: root.vm })
+        editNameSheet.open()
     }
 
     header: ToolBar {
@@ -107,10 +110,14 @@ Page {
         onTriggered: root.vm.startRefresh()
     }
 
-    EditDeviceNameView {
-        id: editNameSheet
-        vm: root.vm
-        onClosed: root.showEditName = false
+    // Built at the first rename, then kept: a rename still running when the
+    // sheet closes reports back to it.
+    property EditDeviceNameView editNameSheet: null
+    Component {
+        id: editNameSheetComponent
+        EditDeviceNameView {
+            onClosed: root.showEditName = false
+        }
     }
 
     // Loading: nothing loaded and nothing failed yet.
