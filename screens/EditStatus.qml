@@ -28,46 +28,53 @@ ColumnLayout {
         }
         Item { Layout.fillWidth: true }
 
-        RowLayout {
-            objectName: root.objectName + "Saving"
-            visible: root.saving
-            spacing: 6
-            Spinner {
-                color: Theme.secondary
-                running: parent.visible
-            }
-            Label {
-                text: "Saving\u2026"
-                font: Theme.callout
-                color: Theme.secondary
+        // Each state's row is built only while it shows: a section spends
+        // most of its life in neither.
+        Loader {
+            active: root.saving
+            visible: active
+            sourceComponent: RowLayout {
+                objectName: root.objectName + "Saving"
+                spacing: 6
+                Spinner {
+                    color: Theme.secondary
+                }
+                Label {
+                    text: "Saving\u2026"
+                    font: Theme.callout
+                    color: Theme.secondary
+                }
             }
         }
 
-        RowLayout {
-            objectName: root.objectName + "NotSaved"
-            visible: root.notSaved
-            spacing: 6
-            SymbolImage {
-                name: "exclamationmark.triangle"
-                size: 15
-                color: Theme.red
-                Accessible.ignored: true
-            }
-            Label {
-                text: "Not saved"
-                font: Theme.callout
-                color: Theme.red
-            }
-            BorderedButton {
-                objectName: root.objectName + "Retry"
-                text: "Retry"
-                implicitHeight: 24
-                leftPadding: 10
-                rightPadding: 10
-                font: Theme.callout
-                Accessible.name: "Retry saving " + root.title
-                Accessible.onPressAction: root.retryClicked()
-                onClicked: root.retryClicked()
+        Loader {
+            active: root.notSaved
+            visible: active
+            sourceComponent: RowLayout {
+                objectName: root.objectName + "NotSaved"
+                spacing: 6
+                SymbolImage {
+                    name: "exclamationmark.triangle"
+                    size: 15
+                    color: Theme.red
+                    Accessible.ignored: true
+                }
+                Label {
+                    text: "Not saved"
+                    font: Theme.callout
+                    color: Theme.red
+                }
+                BorderedButton {
+                    objectName: root.objectName + "Retry"
+                    text: "Retry"
+                    implicitHeight: 24
+                    leftPadding: 10
+                    rightPadding: 10
+                    font: Theme.callout
+                    Accessible.name: "Retry saving " + root.title
+                    Accessible.onPressAction: root.retryClicked()
+                    onClicked: root.retryClicked()
+                }
             }
         }
     }
