@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Lumaro.State
 
 // The signed-in parent's first screen: the account's devices, the way to add
@@ -335,12 +336,15 @@ Page {
             Keys.onReturnPressed: root.openDevice(currentIndex)
             Keys.onEnterPressed: root.openDevice(currentIndex)
 
-            delegate: ItemDelegate {
+            // The bare template: the style's delegate would only bring
+            // a content and background this row replaces.
+            delegate: T.ItemDelegate {
                 id: rowItem
                 required property var modelData
                 required property int index
                 objectName: "deviceRow_" + modelData.id
                 width: ListView.view.width
+                implicitHeight: implicitContentHeight + topPadding + bottomPadding
                 topPadding: 8
                 bottomPadding: 8
                 leftPadding: 14
@@ -390,14 +394,20 @@ Page {
                     deviceList.forceActiveFocus()
                     root.openDevice(index)
                 }
+            }
 
-                TapHandler {
-                    acceptedButtons: Qt.RightButton
-                    onTapped: function (point) {
-                        root.selectRow(rowItem.index)
-                        deviceList.forceActiveFocus()
-                        root.showRowMenu(rowItem, point.position.x, point.position.y)
-                    }
+            // One for the whole list rather than one in every row.
+            TapHandler {
+                acceptedButtons: Qt.RightButton
+                onTapped: function (point) {
+                    const rowItem = deviceList.itemAt(point.position.x + deviceList.contentX,
+                                                      point.position.y + deviceList.contentY)
+                    if (!rowItem)
+                        return
+                    const at = rowItem.mapFromItem(deviceList, point.position)
+                    root.selectRow(rowItem.index)
+                    deviceList.forceActiveFocus()
+                    root.showRowMenu(rowItem, at.x, at.y)
                 }
             }
         }
