@@ -19,7 +19,9 @@ Page {
 
     property bool shownBefore: false
     // The sheet on screen, if any; a new one is built for every opening.
-    property AddDeviceView sheet: null
+    // Compiled at the first opening, not with the list.
+    property Popup sheet: null
+    property Component addDeviceSheet: null
 
     title: "Devices"
     background: Rectangle { color: Theme.background }
@@ -32,6 +34,8 @@ Page {
         // A closed sheet may live on until its create has answered.
         if (sheet && sheet.visible)
             return
+        if (!addDeviceSheet)
+            addDeviceSheet = Qt.createComponent("AddDeviceView.qml")
         sheet = addDeviceSheet.createObject(root, { vm: root.vm })
         sheet.open()
     }
@@ -95,11 +99,12 @@ Page {
         }
     }
 
-    Component {
-        id: addDeviceSheet
-        AddDeviceView {
-            // Also runs while the screen itself is being torn down.
-            onClosed: if (deviceList) deviceList.forceActiveFocus()
+    Connections {
+        target: root.sheet
+        // Also runs while the screen itself is being torn down.
+        function onClosed() {
+            if (deviceList)
+                deviceList.forceActiveFocus()
         }
     }
 

@@ -45,7 +45,7 @@ ApplicationWindow {
             return
         close.accepted = false
         if (!unsavedDialog)
-            unsavedDialog = unsavedDialogComponent.createObject(window)
+            unsavedDialog = createUnsavedDialog()
         if (unsavedDialog.opened)
             return
         unsavedDialog.waiting = true
@@ -72,21 +72,22 @@ ApplicationWindow {
         firstDevices: window.firstDevices
     }
 
-    // Built the first time the window closes with edits unsent; most
-    // sessions never need it.
-    property UnsavedChangesDialog unsavedDialog: null
-    Component {
-        id: unsavedDialogComponent
-        UnsavedChangesDialog {
-            onQuitConfirmed: {
-                window.quitConfirmed = true
-                close()
-                window.close()
-            }
-            onClosed: {
-                waiting = false
-                closeGrace.stop()
-            }
+    // Compiled and built the first time the window closes with edits
+    // unsent: most sessions never need it, so the start does not compile it.
+    property Popup unsavedDialog: null
+    function createUnsavedDialog() {
+        return Qt.createComponent("UnsavedChangesDialog.qml").createObject(window)
+    }
+    Connections {
+        target: window.unsavedDialog
+        function onQuitConfirmed() {
+            window.quitConfirmed = true
+            window.unsavedDialog.close()
+            window.close()
+        }
+        function onClosed() {
+            window.unsavedDialog.waiting = false
+            closeGrace.stop()
         }
     }
 }
