@@ -401,15 +401,16 @@ Page {
                 }
             }
 
-            // One for the whole list rather than one in every row.
+            // One for the whole list rather than one in every row. Declared
+            // in the list, it sits on the list's content item, so its points
+            // are already in content coordinates, scrolled or not.
             TapHandler {
                 acceptedButtons: Qt.RightButton
                 onTapped: function (point) {
-                    const rowItem = deviceList.itemAt(point.position.x + deviceList.contentX,
-                                                      point.position.y + deviceList.contentY)
+                    const rowItem = deviceList.itemAt(point.position.x, point.position.y)
                     if (!rowItem)
                         return
-                    const at = rowItem.mapFromItem(deviceList, point.position)
+                    const at = rowItem.mapFromItem(deviceList.contentItem, point.position)
                     root.selectRow(rowItem.index)
                     deviceList.forceActiveFocus()
                     root.showRowMenu(rowItem, at.x, at.y)

@@ -372,6 +372,11 @@ private slots:
         QTRY_COMPARE(rowText(ids.last(), "deviceName"), QStringLiteral("Renamed Mac"));
         timer->setProperty("running", false);
         QCOMPARE(list->property("contentY").toDouble(), scrolled);
+
+        // A right-click on a scrolled list offers to delete the row under the pointer.
+        rightClick(row(ids.last()));
+        QTRY_VERIFY(menuOpen("deleteRowItem"));
+        QCOMPARE(list->property("currentIndex").toInt(), indexOf(ids.last()));
     }
 
     // Each toolbar symbol says what it does once the pointer rests on it.
