@@ -43,9 +43,12 @@ ApplicationWindow {
     onClosing: (close) => {
         if (quitConfirmed || PolicyEdits.unsavedCount === 0)
             return
-        close.accepted = false
         if (!unsavedDialog)
             unsavedDialog = createUnsavedDialog()
+        // A dialog that cannot be built must not keep the window from closing.
+        if (!unsavedDialog)
+            return
+        close.accepted = false
         if (unsavedDialog.opened)
             return
         unsavedDialog.waiting = true
@@ -76,7 +79,12 @@ ApplicationWindow {
     // unsent: most sessions never need it, so the start does not compile it.
     property Popup unsavedDialog: null
     function createUnsavedDialog() {
-        return Qt.createComponent("UnsavedChangesDialog.qml").createObject(window)
+        const component = Qt.createComponent("UnsavedChangesDialog.qml")
+        if (component.status !== Component.Ready) {
+            console.warn("The unsaved-changes dialog could not be built:", component.errorString())
+            return null
+        }
+        return component.createObject(window)
     }
     Connections {
         target: window.unsavedDialog

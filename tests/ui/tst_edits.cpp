@@ -149,18 +149,25 @@ private slots:
         QCOMPARE(PolicyEdits::shared().unsavedCount(), 0);
     }
 
+    // Two edits the service cannot take, on the detail screen.
+    [[nodiscard]] bool leaveTwoEditsUnsent()
+    {
+        if (!launchSignedIn())
+            return false;
+        window->setProperty("closeGraceMs", 200);
+        if (!openDevice())
+            return false;
+        service->stop();
+        stepDefaultStart();
+        return press("weekdaysStepperIncrement") && QTest::qWaitFor([this] { return shown("screenTimeEditStatusNotSaved"); })
+               && PolicyEdits::shared().unsavedCount() == 2;
+    }
+
     // Closing the window with an edit the service cannot take asks first,
     // saying how many changes would be lost; "Cancel" keeps the window.
     void closingWithUnsavedEditsAsks()
     {
-        QVERIFY(launchSignedIn());
-        window->setProperty("closeGraceMs", 200);
-        QVERIFY(openDevice());
-        service->stop();
-        stepDefaultStart();
-        QVERIFY(press("weekdaysStepperIncrement"));
-        QTRY_VERIFY(shown("screenTimeEditStatusNotSaved"));
-        QCOMPARE(PolicyEdits::shared().unsavedCount(), 2);
+        QVERIFY(leaveTwoEditsUnsent());
 
         window->close();
         QTRY_VERIFY(shown("unsavedTitle"));
@@ -178,6 +185,23 @@ private slots:
         QTRY_COMPARE(PolicyEdits::shared().unsavedCount(), 0);
         window->close();
         QTRY_VERIFY(!window->isVisible());
+    }
+
+    // Asked a second time, "Quit Anyway" closes with the edits unsent.
+    void quitAnywayClosesWithEditsUnsent()
+    {
+        QVERIFY(leaveTwoEditsUnsent());
+        for (const char* answer : {"unsavedCancelButton", "unsavedQuitButton"}) {
+            window->close();
+            QTRY_COMPARE(textOf("unsavedTitle"), QStringLiteral("Quit without saving?"));
+            QVERIFY(press(answer));
+        }
+        QTRY_VERIFY(!window->isVisible());
+        QCOMPARE(PolicyEdits::shared().unsavedCount(), 2);
+        // Sent after all, so the tests after this one start with none.
+        QVERIFY(startService());
+        PolicyEdits::shared().retryFailed();
+        QTRY_COMPARE(PolicyEdits::shared().unsavedCount(), 0);
     }
 
     // One press of "Sign In" is one sign-in: the button stays disabled
