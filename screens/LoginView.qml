@@ -196,7 +196,6 @@ Item {
                 Layout.fillWidth: true
                 spacing: 8
                 TextField {
-                    id: serverField
                     objectName: "serverField"
                     Layout.fillWidth: true
                     placeholderText: root.authVM.defaultServerURL

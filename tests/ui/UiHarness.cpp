@@ -70,11 +70,15 @@ QString text(const QQuickItem* item)
     return item ? item->property("text").toString() : QString();
 }
 
-void click(QQuickWindow* window, QQuickItem* item)
+QPoint centreOf(const QQuickItem* item)
 {
     Q_ASSERT(item);
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+void click(QQuickWindow* window, QQuickItem* item)
+{
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centreOf(item));
 }
 
 void scrollTo(QQuickWindow* window, QQuickItem* target, const QString& scrollName)

@@ -25,6 +25,8 @@ bool isShown(const QQuickItem* item);
 // Text shown by a Label, TextField or Button.
 QString text(const QQuickItem* item);
 
+// Where the item's centre is in the window.
+QPoint centreOf(const QQuickItem* item);
 void click(QQuickWindow* window, QQuickItem* item);
 // Scrolls the flickable named `scrollName` so `target` sits in its upper third,
 // as a parent scrolls to a control before using it.

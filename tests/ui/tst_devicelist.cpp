@@ -51,12 +51,7 @@ protected:
         Clock::setSource({});
     }
 
-    void rightClick(QQuickItem* target)
-    {
-        Q_ASSERT(target);
-        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(window, Qt::RightButton, Qt::NoModifier, centre.toPoint());
-    }
+    void rightClick(QQuickItem* target) { QTest::mouseClick(window, Qt::RightButton, Qt::NoModifier, Ui::centreOf(target)); }
 
     // The menu holding this entry has finished opening and takes clicks.
     bool menuOpen(const char* entry) const
@@ -211,7 +206,8 @@ private slots:
         QVERIFY(launchSignedIn());
         QTRY_VERIFY(shown("emptyState"));
         QGuiApplication::clipboard()->setText(QStringLiteral("something older"));
-        QVERIFY(openSheetWith("addDeviceButton"));
+        // From the empty state, whose button goes once the device exists.
+        QVERIFY(openSheetWith("emptyAddDeviceButton"));
         fillForm(QStringLiteral("Alex's MacBook"), QStringLiteral("Alex"));
         Ui::click(window, item("createButton"));
 
@@ -239,6 +235,8 @@ private slots:
         QTRY_VERIFY(rowShown(id));
         QCOMPARE(rowText(id, "deviceName"), QStringLiteral("Alex's MacBook"));
         QVERIFY(!shown("emptyState"));
+        // The keyboard is back on the list, not lost with that button.
+        QTRY_VERIFY(item("deviceList")->hasActiveFocus());
     }
 
     void rowsShowOnlineOrAge()
@@ -393,16 +391,22 @@ private slots:
             {"refreshButton", QStringLiteral("Refresh")},
             {"addDeviceButton", QStringLiteral("Add Device")},
         };
+        const auto shownTip = [this](const char* name) {
+            QObject* tip = item(name)->property("toolTip").value<QObject*>();
+            return tip && tip->property("visible").toBool() ? tip->property("text").toString() : QString();
+        };
         for (const auto& [name, tip] : buttons) {
-            QQuickItem* button = item(name);
-            QVERIFY(button);
-            QTest::mouseMove(window, button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
-            const auto shownTip = [button] {
-                QObject* shown = button->property("toolTip").value<QObject*>();
-                return shown && shown->property("visible").toBool() ? shown->property("text").toString() : QString();
-            };
-            QTRY_COMPARE(shownTip(), tip);
+            QVERIFY(item(name));
+            QTest::mouseMove(window, Ui::centreOf(item(name)));
+            QTRY_COMPARE(shownTip(name), tip);
         }
+        // It goes with the pointer, and stays away from the menu its button opened.
+        QTest::mouseMove(window, window->contentItem()->boundingRect().center().toPoint());
+        QTRY_COMPARE(shownTip("addDeviceButton"), QString());
+        Ui::click(window, item("accountMenuButton"));
+        QTRY_VERIFY(menuOpen("signOutItem"));
+        QTest::qWait(800);  // longer than the tip's delay
+        QCOMPARE(shownTip("accountMenuButton"), QString());
     }
 
     void menuShowsAccountAndSignsOut()
