@@ -221,7 +221,9 @@ QCoro::Task<QByteArray> APIClient::send(QString method, QString path, std::optio
         throw APIError::invalidResponse();
     }
     const qint64 status = statusAttribute.toLongLong();
-    const QByteArray answer = raw->readAll();
+    // A reply aborted after its status line (its scope cancelled) is closed:
+    // reading it would only warn, and the error below says what happened.
+    const QByteArray answer = raw->isOpen() ? raw->readAll() : QByteArray();
     // Qt at times finishes an answer whose connection closed mid-body as if it
     // were whole; the announced length tells (Qt drops it from an answer it
     // unpacks, whose length it no longer is).
