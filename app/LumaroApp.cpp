@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QPromise>
 #include <QQmlComponent>
+#include <QQmlIncubationController>
+#include <QTimer>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QThreadPool>
@@ -50,7 +52,41 @@ QFuture<void> symbolFontRegistered()
 
 }  // namespace
 
-LumaroApp::LumaroApp() = default;
+// Builds asynchronous QML (the detail screen's sections) a couple of
+// milliseconds at a time, one slice per event-loop turn, so timers, input and
+// frames run in between. Qt Quick's own controller takes 10 ms and more at once.
+class LumaroApp::SlicedIncubation final : public QObject, public QQmlIncubationController
+{
+public:
+    SlicedIncubation()
+    {
+        m_nextSlice.setSingleShot(true);
+        m_nextSlice.setInterval(0);
+        connect(&m_nextSlice, &QTimer::timeout, this, [this] {
+            incubateFor(kSliceMs);
+            if (incubatingObjectCount() > 0)
+                m_nextSlice.start();
+        });
+    }
+
+protected:
+    void incubatingObjectCountChanged(int count) override
+    {
+        if (count > 0 && !m_nextSlice.isActive())
+            m_nextSlice.start();
+    }
+
+private:
+    static constexpr int kSliceMs = 2;
+    QTimer m_nextSlice;
+};
+
+LumaroApp::LumaroApp()
+    : m_incubation(std::make_unique<SlicedIncubation>())
+{
+    // Set before the window loads, which would otherwise install Qt Quick's own.
+    m_engine.setIncubationController(m_incubation.get());
+}
 
 LumaroApp::~LumaroApp() = default;
 

@@ -34,6 +34,9 @@ signals:
     void windowCreated();
 
 private:
+    class SlicedIncubation;
+    // Declared before the engine, which lets go of it when destroyed.
+    std::unique_ptr<SlicedIncubation> m_incubation;
     // Declared before the engine: QML lets go of the model before it goes.
     std::unique_ptr<AuthViewModel> m_authVM;
     // The list fetched at start-up, until the parent signs out.

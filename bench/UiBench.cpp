@@ -129,7 +129,8 @@ struct Console
             return false;
         return Bench::countShown(window, QStringLiteral("deviceRow_")) >= std::min(expected, 5);
     }
-    // The detail screen's content on show for a loaded model.
+    // The detail screen's content in sight on show for a loaded model: the
+    // sections are built top first, and the fourth reaches into the window.
     bool detailShows(int activities = -1) const
     {
         DeviceDetailViewModel* vm = detailVM();
@@ -139,6 +140,8 @@ struct Console
             return false;
         return Bench::isShown(item(QStringLiteral("downtimeSection")));
     }
+    // Every section built, the last one below the window's edge included.
+    bool detailBuilt() const { return Bench::isShown(item(QStringLiteral("deviceInfoSection"))); }
     // Pushes the detail screen of the device as the list's row does.
     void openDevice(const QString& id)
     {
@@ -256,7 +259,7 @@ int benchOpen()
         || !Bench::waitUntil([&] { return console.listShows(1) && console.settled(); }))
         return std::fprintf(stderr, "the device list did not show\n"), 1;
 
-    std::vector<double> open;
+    std::vector<double> open, built;
     Bench::Liveness live;
     for (int i = 0; i <= runs(); ++i) {
         probe.takePhase();
@@ -268,6 +271,11 @@ int benchOpen()
         if (!frame)
             return std::fprintf(stderr, "the detail content did not show\n"), 1;
         const double ms = Bench::msBetween(t0, *frame);
+        std::optional<qint64> builtFrame = frame;
+        if (!console.detailBuilt())
+            builtFrame = Bench::waitForReadyFrame(console.window, [&] { return console.detailBuilt(); }, 5000);
+        if (!builtFrame)
+            return std::fprintf(stderr, "the detail screen was never built whole\n"), 1;
         Bench::waitUntil([&] { return console.settled(); });
         if (!console.back(1))
             return std::fprintf(stderr, "the list did not come back\n"), 1;
@@ -277,12 +285,14 @@ int benchOpen()
         if (i == 0)
             continue;  // warm-up: the detail screen's QML is compiled on first use
         open.push_back(ms);
+        built.push_back(Bench::msBetween(t0, *builtFrame));
         live.turn(probe, phase);
     }
 
     Bench::Report report("open_device", "2. Opening a device (every answer held back 200 ms)");
     report.metric("bare request, 200 ms hold (baseline)", "ms", bare);
     report.metric("push to detail content on screen", "ms", open);
+    report.metric("push to every section built (info)", "ms", built);
     const double median = Bench::Stats::of(open).median;
     report.check("open / service hold", median, delayMs, median / delayMs, 1.25, "<= 1.25x (250 ms)");
     report.check("open / bare request", median, Bench::Stats::of(bare).median,

@@ -34,6 +34,11 @@ Page {
     implicitWidth: 500
     implicitHeight: 600
 
+    // Popped, not covered (the view no longer counts the screen): nothing
+    // more is built for it while it slides away.
+    property bool leaving: false
+    StackView.onDeactivating: leaving = StackView.index >= StackView.view.depth
+
     Component.onCompleted: load()
     StackView.onActivated: {
         if (shownBefore)
@@ -238,6 +243,41 @@ Page {
                 function onActiveFocusItemChanged() { scroll.reveal(root.Window.activeFocusItem) }
             }
 
+            // While the screen slides away, the sections below sight go, one
+            // per event-loop turn, so little is left to tear down at the end.
+            function releaseNextBelowSight() {
+                const flick = scroll.contentItem
+                const slots = [todaySlot, unlockSlot, bonusSlot, downtimeSlot, screenTimeSlot,
+                               activitiesSlot, usageSlot, infoSlot]
+                for (let i = slots.length - 1; i >= 0; --i) {
+                    const slot = slots[i]
+                    if (slot.releasedHeight >= 0)
+                        continue
+                    // Not begun: nothing shows of it, and it is not to be.
+                    if (slot.status === Loader.Null) {
+                        slot.releasedHeight = 0
+                        continue
+                    }
+                    // Being built: cutting that short is left to the screen's
+                    // end (Qt 6.4 then counts the build as still under way).
+                    if (slot.status === Loader.Loading) {
+                        Qt.callLater(releaseNextBelowSight)
+                        return
+                    }
+                    if (column.y + slot.y - flick.contentY < flick.height)
+                        return
+                    slot.releasedHeight = slot.height
+                    Qt.callLater(releaseNextBelowSight)
+                    return
+                }
+            }
+            Connections {
+                target: root
+                function onLeavingChanged() { Qt.callLater(scroll.releaseNextBelowSight) }
+            }
+            // Built while the screen already slides away (its answers came late).
+            Component.onCompleted: if (root.leaving) Qt.callLater(releaseNextBelowSight)
+
             ColumnLayout {
                 id: column
                 x: Theme.padding
@@ -245,48 +285,96 @@ Page {
                 width: scroll.contentWidth - 2 * Theme.padding
                 spacing: 20
 
-                TodayCard {
+                // Each section is built in slices once the one above it is,
+                // top first, so building the screen never holds the window
+                // for long and what shows first is what is in sight.
+                component Slot: Loader {
+                    property Loader after: null
+                    // Let go while the screen slides away, the lowest first;
+                    // keeps its height, so the scroll bar does not move.
+                    property real releasedHeight: -1
                     Layout.fillWidth: true
-                    vm: root.vm
-                    now: detailClock.now
+                    Layout.preferredHeight: releasedHeight
+                    asynchronous: true
+                    active: releasedHeight < 0 && (after === null || after.status === Loader.Ready)
+                    visible: status === Loader.Ready || releasedHeight > 0
                 }
-                UnlockCodeSection {
-                    Layout.fillWidth: true
-                    vm: root.vm
+
+                Slot {
+                    id: todaySlot
+                    sourceComponent: Component {
+                        TodayCard {
+                            vm: root.vm
+                            now: detailClock.now
+                        }
+                    }
                 }
-                BonusSection {
-                    Layout.fillWidth: true
-                    vm: root.vm
+                Slot {
+                    id: unlockSlot
+                    after: todaySlot
+                    sourceComponent: Component { UnlockCodeSection { vm: root.vm } }
                 }
-                DowntimeSection {
-                    objectName: "downtimeSection"
-                    Layout.fillWidth: true
-                    vm: root.vm
+                Slot {
+                    id: bonusSlot
+                    after: unlockSlot
+                    sourceComponent: Component { BonusSection { vm: root.vm } }
                 }
-                ScreenTimeSection {
-                    objectName: "screenTimeSection"
-                    Layout.fillWidth: true
-                    vm: root.vm
+                Slot {
+                    id: downtimeSlot
+                    after: bonusSlot
+                    sourceComponent: Component {
+                        DowntimeSection {
+                            objectName: "downtimeSection"
+                            vm: root.vm
+                        }
+                    }
                 }
-                ActivitiesSection {
-                    id: activities
-                    Layout.fillWidth: true
-                    vm: root.vm
-                    // Rows are built only near what the scroll view shows.
-                    visibleTop: scroll.contentItem.contentY - column.y - y
-                    visibleBottom: visibleTop + scroll.height
+                Slot {
+                    id: screenTimeSlot
+                    after: downtimeSlot
+                    sourceComponent: Component {
+                        ScreenTimeSection {
+                            objectName: "screenTimeSection"
+                            vm: root.vm
+                        }
+                    }
                 }
-                UsageHistorySection {
-                    objectName: "usageHistorySection"
-                    Layout.fillWidth: true
-                    vm: root.vm
+                Slot {
+                    id: activitiesSlot
+                    after: screenTimeSlot
+                    sourceComponent: Component {
+                        ActivitiesSection {
+                            vm: root.vm
+                            // Rows are built only near what the scroll view shows.
+                            visibleTop: scroll.contentItem.contentY - column.y - activitiesSlot.y
+                            visibleBottom: visibleTop + scroll.height
+                        }
+                    }
                 }
-                DeviceInfoSection {
-                    objectName: "deviceInfoSection"
-                    Layout.fillWidth: true
-                    vm: root.vm
-                    now: detailClock.now
-                    onEditNameRequested: root.showEditName = true
+                Slot {
+                    id: usageSlot
+                    after: activitiesSlot
+                    // At once: the chart's columns, when built in slices, were
+                    // at times left out of their row's layout (Qt 6.4).
+                    asynchronous: false
+                    sourceComponent: Component {
+                        UsageHistorySection {
+                            objectName: "usageHistorySection"
+                            vm: root.vm
+                        }
+                    }
+                }
+                Slot {
+                    id: infoSlot
+                    after: usageSlot
+                    sourceComponent: Component {
+                        DeviceInfoSection {
+                            objectName: "deviceInfoSection"
+                            vm: root.vm
+                            now: detailClock.now
+                            onEditNameRequested: root.showEditName = true
+                        }
+                    }
                 }
             }
         }

@@ -194,7 +194,7 @@ protected:
     {
         if (!act(QStringLiteral("Open Study Mac, offline"), QAccessibleActionInterface::pressAction()))
             return false;
-        return QTest::qWaitFor([this] { return shown("downtimeSection") && settled() && detailVM()->device(); });
+        return QTest::qWaitFor([this] { return shown("deviceInfoSection") && settled() && detailVM()->device(); });
     }
 };
 
@@ -395,7 +395,7 @@ private slots:
         QTRY_VERIFY(shown(qPrintable(QStringLiteral("deviceRow_") + deviceId)));
         QTest::keyClick(window, Qt::Key_Down);
         QTest::keyClick(window, Qt::Key_Return);
-        QTRY_VERIFY(shown("downtimeSection") && settled());
+        QTRY_VERIFY(shown("deviceInfoSection") && settled());
 
         QVERIFY(tabTo("weekdayStartPickerHour"));
         QTRY_VERIFY(inView("weekdayStartPickerHour"));

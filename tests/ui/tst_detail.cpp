@@ -31,7 +31,8 @@ class DetailScreen : public ConsoleTest
 protected:
     QString pickerTime(const char* name) const { return item(name)->property("shownTime").toString(); }
     QQuickItem* page() const { return item("deviceDetailView"); }
-    bool contentShown() const { return shown("downtimeSection"); }
+    // Sections are built top first; the last one tells the whole screen is.
+    bool contentShown() const { return shown("deviceInfoSection"); }
     void scrollTo(QQuickItem* target) { Ui::scrollTo(window, target); }
 
     void quit()
@@ -126,6 +127,19 @@ private slots:
         const qreal full = item("usageBar")->width();
         QTRY_COMPARE(qRound(item("usageBarFill")->width()), qRound(full * 42.5 / 120));
         QCOMPARE(item("usageBarFill")->property("color").value<QColor>().green() > 150, true);
+        // The week's seven columns side by side, sharing the chart's width.
+        const auto chartLaidOut = [this] {
+            const auto columns = Ui::findAll(window, QStringLiteral("usageColumn"));
+            if (columns.size() != 7)
+                return false;
+            for (qsizetype i = 1; i < columns.size(); ++i) {
+                if (qAbs(columns[i]->width() - columns[0]->width()) > 1
+                    || columns[i]->x() < columns[i - 1]->x() + columns[i - 1]->width())
+                    return false;
+            }
+            return true;
+        };
+        QTRY_VERIFY(chartLaidOut());
         Ui::screenshot(window, QStringLiteral("detail-content"));
         scrollTo(item("screenTimeSection"));
         Ui::screenshot(window, QStringLiteral("detail-editors"));
@@ -395,11 +409,25 @@ private slots:
         QVERIFY(page()->property("showEditName").toBool());
     }
 
+    // While the screen slides away, the sections below the window go first;
+    // what is in sight stays where it was, and the scroll height with it.
     void backReturnsToTheList()
     {
         openDevice();
+        QPointer<QQuickItem> screen = page();
+        QQuickItem* inSight = item("downtimeSection");
+        const qreal sightY = inSight->mapToScene(QPointF()).y();
+        const qreal height = item("detailScroll")->property("contentHeight").toReal();
+        bool inSightWentFirst = false;
+        connect(inSight, &QObject::destroyed, this, [&] { inSightWentFirst = screen && screen->window(); });
         Ui::click(window, item("backButton"));
-        QTRY_VERIFY(!page());
+        QTRY_VERIFY(!screen || !item("usageHistorySection"));
+        QVERIFY2(screen, "the sections below sight went only with the screen");
+        QVERIFY(!item("deviceInfoSection"));
+        QCOMPARE(inSight->mapToScene(QPointF()).y(), sightY);
+        QCOMPARE(item("detailScroll")->property("contentHeight").toReal(), height);
+        QTRY_VERIFY(!screen);
+        QVERIFY2(!inSightWentFirst, "a section in sight went before the screen");
     }
 };
 

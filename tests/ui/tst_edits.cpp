@@ -53,7 +53,7 @@ class PolicyEditsScreenTest : public ConsoleTest
     {
         const QString row = QStringLiteral("deviceRow_") + deviceId;
         return QTest::qWaitFor([&] { return Ui::isShown(item(row)); }) && press(item(row))
-               && QTest::qWaitFor([this] { return shown("downtimeSection") && settled(); });
+               && QTest::qWaitFor([this] { return shown("deviceInfoSection") && settled(); });
     }
 
     // One hour later on the Default "Start" picker, as the Up key gives it.

@@ -27,7 +27,7 @@ protected:
         if (!QTest::qWaitFor([&] { return Ui::isShown(item(row)); }))
             return false;
         Ui::click(window, item(row));
-        return QTest::qWaitFor([this] { return shown("downtimeSection") && settled(); });
+        return QTest::qWaitFor([this] { return shown("deviceInfoSection") && settled(); });
     }
 
     // The banner on screen shows exactly this text.
@@ -157,7 +157,7 @@ private slots:
         // connection; a moment later, as a parent would press it, Retry works.
         QTest::qWait(1000);
         QVERIFY(press("retryButton"));
-        QTRY_VERIFY2(shown("downtimeSection"), qPrintable(detailVM()->error().value_or(QStringLiteral("no error"))));
+        QTRY_VERIFY2(shown("deviceInfoSection"), qPrintable(detailVM()->error().value_or(QStringLiteral("no error"))));
         QCOMPARE(textOf("detailTitle"), QStringLiteral("Den Mac"));
     }
 

@@ -156,7 +156,7 @@ private slots:
         }());
         deviceId = row->objectName().mid(QStringLiteral("deviceRow_").size());
         QVERIFY(press(row));
-        QTRY_VERIFY(shown("downtimeSection") && settled());
+        QTRY_VERIFY(shown("deviceInfoSection") && settled());
         QCOMPARE(Ui::text(item("detailTitle")), QStringLiteral("Family iMac"));
     }
 

@@ -169,7 +169,7 @@ private slots:
         QVERIFY(pushDetail());
         QTRY_VERIFY(server->heldCount() >= 4);
         server->releaseAll();
-        QTRY_VERIFY(Ui::isShown(item("downtimeSection")));
+        QTRY_VERIFY(Ui::isShown(item("deviceInfoSection")));
     }
 
     void signOutWhileRequestsRun()
