@@ -523,6 +523,23 @@ private slots:
         server.reset();
     }
 
+    // Answers that come in while the screen slides away build no more of it.
+    void screenLeftWhileLoadingBuildsNoMore()
+    {
+        holdLoads = true;
+        pushDetail();
+        QTRY_COMPARE(server->heldCount(), 4);
+        QPointer<QQuickItem> screen = page();
+        Ui::click(window, item("backButton"));
+        server->releaseAll();
+        bool built = false;
+        QVERIFY(QTest::qWaitFor([&] {
+            built = built || item("deviceInfoSection");
+            return !screen;
+        }));
+        QVERIFY2(!built, "the whole screen was built on its way out");
+    }
+
     void loadingFillsThePageUntilAnswersArrive()
     {
         holdLoads = true;
