@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QQmlEngine>
 #include <QQmlExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QPointer>
 #include <QTest>
@@ -419,7 +420,9 @@ private slots:
         const qreal sightY = inSight->mapToScene(QPointF()).y();
         const qreal height = item("detailScroll")->property("contentHeight").toReal();
         bool inSightWentFirst = false;
-        connect(inSight, &QObject::destroyed, this, [&] { inSightWentFirst = screen && screen->window(); });
+        const auto watch = connect(inSight, &QObject::destroyed, this, [&] { inSightWentFirst = screen && screen->window(); });
+        // A failed check returns early; the watch must not outlive what it writes to.
+        const auto unwatch = qScopeGuard([watch] { disconnect(watch); });
         Ui::click(window, item("backButton"));
         QTRY_VERIFY(!screen || !item("usageHistorySection"));
         QVERIFY2(screen, "the sections below sight went only with the screen");
