@@ -11,14 +11,19 @@
 #include "User.h"
 
 #include <QByteArray>
+#include <QFuture>
 #include <QIODevice>
 #include <QMap>
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QString>
 #include <chrono>
+#include <exception>
+#include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotask.h>
 #include <vector>
 
@@ -51,6 +56,10 @@ public:
 
     // Answers larger than this are refused instead of read into memory.
     static constexpr qint64 maxAnswerBytes = 16 * 1024 * 1024;
+    // Answers this large are decoded on a pool thread: a list of a thousand
+    // devices takes milliseconds to decode, during which the interface
+    // would not move.
+    static constexpr qsizetype decodeAsideBytes = 32 * 1024;
 
     // A request that receives nothing for this long fails as timed out.
     static constexpr std::chrono::milliseconds defaultTransferTimeout{15000};
@@ -109,7 +118,35 @@ private:
     {
         const QByteArray bytes = co_await send(std::move(method), std::move(path), std::move(body), auth,
                                                std::move(scope));
-        co_return decodeAnswer<R>(bytes);
+        if (bytes.size() < decodeAsideBytes)
+            co_return decodeAnswer<R>(bytes);
+        co_return co_await decodeAside<R>(bytes);
+    }
+
+    // Runs work on the global thread pool; the future finishes after it.
+    static QFuture<void> runAside(std::function<void()> work);
+
+    template <class R>
+    static QCoro::Task<R> decodeAside(QByteArray bytes)
+    {
+        // Written by the pool thread only, read here only once it has finished.
+        struct Outcome
+        {
+            std::optional<R> records;
+            std::exception_ptr failure;
+        };
+        auto outcome = std::make_shared<Outcome>();
+        const auto decode = [bytes, outcome] {
+            try {
+                outcome->records.emplace(decodeAnswer<R>(bytes));
+            } catch (...) {
+                outcome->failure = std::current_exception();
+            }
+        };
+        co_await runAside(decode);
+        if (outcome->failure)
+            std::rethrow_exception(outcome->failure);
+        co_return std::move(*outcome->records);
     }
 
     template <class R>

@@ -328,6 +328,46 @@ private slots:
         QVERIFY(!result.errorText().isEmpty());
     }
 
+    // Long answers are decoded off the interface thread: the records, and the
+    // error of a bad one, must be those of a short answer.
+    void longAnswersDecodeAlike_data()
+    {
+        QTest::addColumn<int>("devices");
+        QTest::addColumn<bool>("lastBroken");
+        // 500 devices make an answer well past the length decoded aside.
+        for (const int count : {2, 500}) {
+            QTest::addRow("%d devices", count) << count << false;
+            QTest::addRow("%d devices, the last without a name", count) << count << true;
+        }
+    }
+    void longAnswersDecodeAlike()
+    {
+        QFETCH(int, devices);
+        QFETCH(bool, lastBroken);
+        QByteArray body = "[";
+        for (int i = 0; i < devices; ++i) {
+            const QByteArray name = lastBroken && i == devices - 1 ? QByteArray() : ",\"name\":\"Mac " + QByteArray::number(i) + '"';
+            body += QByteArray(i ? "," : "") + "{\"id\":\"d" + QByteArray::number(i) + '"' + name
+                    + ",\"child_name\":\"Kid\",\"shared_secret\":\"0123456789abcdef0123456789abcdef\"}";
+        }
+        body += ']';
+        QCOMPARE(body.size() > APIClient::decodeAsideBytes, devices > 2);
+        storeToken(QStringLiteral("tok"));
+        server->enqueue(200, body);
+        const auto result = runTask(client().listDevices());
+        if (lastBroken) {
+            QCOMPARE(failureKind(result), QStringLiteral("decoding"));
+            QCOMPARE(result.errorText(), QStringLiteral("Key \"name\" is missing (list element %1)").arg(devices - 1));
+            return;
+        }
+        QVERIFY2(result.succeeded(), qPrintable(result.errorText()));
+        QCOMPARE(int(result.value->size()), devices);
+        const Device& last = result.value->back();
+        QCOMPARE(last.id, QStringLiteral("d%1").arg(devices - 1));
+        QCOMPARE(last.name, QStringLiteral("Mac %1").arg(devices - 1));
+        QCOMPARE(last.sharedSecret, QStringLiteral("0123456789abcdef0123456789abcdef"));
+    }
+
     // A delete's acknowledgement must decode too: no JSON, no success.
     void deleteAnswers_data()
     {
