@@ -7,7 +7,7 @@ import Lumaro.State
 Item {
     id: row
 
-    // The device's map from DevicesViewModel.devices.
+    // The device's map from a row of DevicesViewModel.rows.
     required property var device
     // The list's clock; read by the status bindings so they are evaluated
     // again against the clock without a reload.

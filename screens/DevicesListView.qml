@@ -41,18 +41,18 @@ Page {
     }
 
     function selectRow(index) {
-        const device = vm.devices[index]
+        const device = vm.deviceAt(index)
         deviceList.currentIndex = device ? index : -1
         deviceList.currentId = device ? device.id : ""
     }
 
     function restoreCurrentRow() {
         const id = deviceList.currentId
-        deviceList.currentIndex = vm.devices.findIndex(function (device) { return device.id === id })
+        deviceList.currentIndex = vm.positionOf(id)
     }
 
     function openDevice(index) {
-        const device = vm.devices[index]
+        const device = vm.deviceAt(index)
         if (!device)
             return
         selectRow(index)
@@ -66,8 +66,7 @@ Page {
 
     Component.onCompleted: {
         if (startedVM) {
-            // Its answer may be in already: show it, and compile the detail.
-            deviceList.model = vm.devices
+            // Its answer may be in already: compile the detail.
             if (!vm.isLoading)
                 compileDetail()
         } else {
@@ -85,15 +84,19 @@ Page {
     }
 
     // A new list resets the view's current row; put it back on the same device,
-    // or on none when that device is gone. A new model also scrolls the view
-    // to the top, which the reload every minute must not do under the parent's
-    // eyes, so the model is set here with the scroll position kept.
+    // or on none when that device is gone. A reset also scrolls the view to
+    // the top, which the reload every minute must not do under the parent's
+    // eyes, so the scroll position is taken before and put back after.
+    Connections {
+        target: root.vm.rows
+        function onModelAboutToBeReset() {
+            deviceList.keptY = deviceList.contentY
+        }
+    }
     Connections {
         target: root.vm
         function onDevicesChanged() {
-            const y = deviceList.contentY
-            deviceList.model = root.vm.devices
-            deviceList.contentY = y
+            deviceList.contentY = deviceList.keptY
             deviceList.returnToBounds()
             Qt.callLater(root.restoreCurrentRow)
         }
@@ -321,8 +324,9 @@ Page {
             // than destroyed and built again: scrolling a long list then
             // builds no rows at all.
             reuseItems: true
-            // Set with the scroll position kept; see onDevicesChanged.
-            model: []
+            model: root.vm.rows
+            // The scroll position before a reset; see onDevicesChanged.
+            property real keptY: 0
             currentIndex: -1
             topMargin: 3
             bottomMargin: 3
@@ -345,9 +349,9 @@ Page {
             // a content and background this row replaces.
             delegate: T.ItemDelegate {
                 id: rowItem
-                required property var modelData
+                required property var device
                 required property int index
-                objectName: "deviceRow_" + modelData.id
+                objectName: "deviceRow_" + device.id
                 width: ListView.view.width
                 implicitHeight: implicitContentHeight + topPadding + bottomPadding
                 topPadding: 8
@@ -356,14 +360,14 @@ Page {
                 rightPadding: 14
                 focusPolicy: Qt.NoFocus
                 // Read by the screen reader; moves on with the row's own status.
-                readonly property bool online: listClock.now >= 0 && Presentation.isOnline(modelData.lastSeen)
+                readonly property bool online: listClock.now >= 0 && Presentation.isOnline(device.lastSeen)
                 Accessible.role: Accessible.Button
-                Accessible.name: "Open " + modelData.name + ", " + (online ? "online" : "offline")
-                Accessible.description: modelData.childName
+                Accessible.name: "Open " + device.name + ", " + (online ? "online" : "offline")
+                Accessible.description: device.childName
                 Accessible.onPressAction: root.openDevice(index)
 
                 contentItem: DeviceRow {
-                    device: rowItem.modelData
+                    device: rowItem.device
                     now: listClock.now
                 }
 

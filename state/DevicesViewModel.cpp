@@ -24,6 +24,23 @@ QVariantMap deviceToVariant(const Device& device)
     return map;
 }
 
+int DeviceRows::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_devices.size());
+}
+
+QVariant DeviceRows::data(const QModelIndex& index, int role) const
+{
+    if (role != Qt::UserRole || !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    return deviceToVariant(m_devices[size_t(index.row())]);
+}
+
+QHash<int, QByteArray> DeviceRows::roleNames() const
+{
+    return {{Qt::UserRole, QByteArrayLiteral("device")}};
+}
+
 DevicesViewModel::DevicesViewModel(QObject* parent) : QObject(parent) {}
 
 DevicesViewModel::~DevicesViewModel()
@@ -31,9 +48,18 @@ DevicesViewModel::~DevicesViewModel()
     m_scope.cancel();
 }
 
-QVariantList DevicesViewModel::devicesValue() const
+QVariant DevicesViewModel::deviceAt(int position) const
 {
-    return m_devicesValue;
+    if (position < 0 || size_t(position) >= m_devices.size())
+        return {};
+    return deviceToVariant(m_devices[size_t(position)]);
+}
+
+int DevicesViewModel::positionOf(const QString& id) const
+{
+    const auto found = std::find_if(m_devices.cbegin(), m_devices.cend(),
+                                    [&id](const Device& device) { return device.id == id; });
+    return found == m_devices.cend() ? -1 : int(found - m_devices.cbegin());
 }
 
 QVariant DevicesViewModel::errorValue() const
@@ -55,11 +81,7 @@ void DevicesViewModel::setDevices(std::vector<Device> devices)
     // Published on every assignment, also when nothing changed: a delete
     // that matched nothing still republishes once.
     changeListState([&] {
-        m_devices = std::move(devices);
-        m_devicesValue.clear();
-        m_devicesValue.reserve(qsizetype(m_devices.size()));
-        for (const auto& device : m_devices)
-            m_devicesValue.append(deviceToVariant(device));
+        m_rows.reset([&] { m_devices = std::move(devices); });
         emit devicesChanged();
     });
 }

@@ -3,6 +3,7 @@
 #include "APIClient.h"
 #include "Device.h"
 
+#include <QAbstractListModel>
 #include <QObject>
 #include <QSet>
 #include <QVariant>
@@ -12,6 +13,36 @@
 #include <qcoro/qcorotask.h>
 #include <vector>
 
+// A list of devices as rows for a list view, with one role, "device": the
+// map deviceToVariant makes, built only for the rows the view asks for, so
+// a long list costs no more to show than a short one.
+class DeviceRows final : public QAbstractListModel
+{
+    Q_OBJECT
+
+public:
+    explicit DeviceRows(const std::vector<Device>& devices, QObject* parent = nullptr)
+        : QAbstractListModel(parent), m_devices(devices)
+    {
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    // Runs a change of the list the rows show as one reset.
+    template <class Change>
+    void reset(Change change)
+    {
+        beginResetModel();
+        change();
+        endResetModel();
+    }
+
+private:
+    const std::vector<Device>& m_devices;
+};
+
 // The account's devices as last fetched, for the list screen and the
 // add-device sheet. Operations never throw; failures end in `error`.
 class DevicesViewModel : public QObject
@@ -19,10 +50,11 @@ class DevicesViewModel : public QObject
     Q_OBJECT
     QML_ELEMENT
 
-    // The devices in the service's order, each {id, name, childName, apiToken,
-    // sharedSecret, agentVersion, lastSeen, createdAt, bonusUntil}; absent
-    // optional fields are left out of the map.
-    Q_PROPERTY(QVariantList devices READ devicesValue NOTIFY devicesChanged)
+    // The devices in the service's order as rows; each row's "device" is
+    // {id, name, childName, apiToken, sharedSecret, agentVersion, lastSeen,
+    // createdAt, bonusUntil}, absent optional fields left out of the map.
+    // devicesChanged follows each new list.
+    Q_PROPERTY(QAbstractItemModel* rows READ rows CONSTANT)
     // A load is under way.
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     // Text of the last failed operation, or undefined.
@@ -43,8 +75,13 @@ public:
     bool sessionExpired() const { return m_sessionExpired; }
     bool showsEmptyState() const { return m_hasLoaded && m_devices.empty() && !m_isLoading; }
 
-    QVariantList devicesValue() const;
+    QAbstractItemModel* rows() { return &m_rows; }
     QVariant errorValue() const;
+
+    // The device's map at this position, or undefined when there is none.
+    Q_INVOKABLE QVariant deviceAt(int position) const;
+    // The position of the device with this id, or -1.
+    Q_INVOKABLE int positionOf(const QString& id) const;
 
     QCoro::Task<void> loadDevices();
     QCoro::Task<std::optional<Device>> createDevice(QString name, QString childName);
@@ -88,8 +125,7 @@ private:
     void changeListState(Change change);
 
     std::vector<Device> m_devices;
-    // Built once per assignment; QML reads it for every row it lays out.
-    QVariantList m_devicesValue;
+    DeviceRows m_rows{m_devices};
     bool m_isLoading = false;
     // A load has ended (either way); until then an empty list means "not yet known".
     bool m_hasLoaded = false;

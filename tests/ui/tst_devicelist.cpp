@@ -375,6 +375,15 @@ private slots:
         rightClick(row(ids.last()));
         QTRY_VERIFY(menuOpen("deleteRowItem"));
         QCOMPARE(list->property("currentIndex").toInt(), indexOf(ids.last()));
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY(!shown("deleteRowItem"));
+
+        // A device above it gone elsewhere: the next reload keeps the same device current.
+        QCOMPARE(service.authorizedDelete(token, QStringLiteral("/api/v1/devices/") + ids.first()).status, 200);
+        timer->setProperty("running", true);
+        QTRY_COMPARE(indexOf(ids.first()), -1);
+        timer->setProperty("running", false);
+        QTRY_COMPARE(list->property("currentIndex").toInt(), indexOf(ids.last()));
     }
 
     // Each toolbar symbol says what it does once the pointer rests on it.
