@@ -96,8 +96,11 @@ Page {
     Connections {
         target: root.vm
         function onDevicesChanged() {
-            deviceList.contentY = deviceList.keptY
-            deviceList.returnToBounds()
+            if (!isNaN(deviceList.keptY)) {
+                deviceList.contentY = deviceList.keptY
+                deviceList.keptY = NaN
+                deviceList.returnToBounds()
+            }
             Qt.callLater(root.restoreCurrentRow)
         }
     }
@@ -325,8 +328,8 @@ Page {
             // builds no rows at all.
             reuseItems: true
             model: root.vm.rows
-            // The scroll position before a reset; see onDevicesChanged.
-            property real keptY: 0
+            // The scroll position before a reset, until it is put back; see onDevicesChanged.
+            property real keptY: NaN
             currentIndex: -1
             topMargin: 3
             bottomMargin: 3

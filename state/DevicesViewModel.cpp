@@ -41,6 +41,25 @@ QHash<int, QByteArray> DeviceRows::roleNames() const
     return {{Qt::UserRole, QByteArrayLiteral("device")}};
 }
 
+void DeviceRows::assign(std::vector<Device> next)
+{
+    const auto sameDevice = [](const Device& a, const Device& b) { return a.id == b.id; };
+    if (!std::equal(m_devices.cbegin(), m_devices.cend(), next.cbegin(), next.cend(), sameDevice)) {
+        beginResetModel();
+        m_devices = std::move(next);
+        endResetModel();
+        return;
+    }
+    std::vector<int> changed;
+    for (size_t row = 0; row < next.size(); ++row) {
+        if (next[row] != m_devices[row])
+            changed.push_back(int(row));
+    }
+    m_devices = std::move(next);
+    for (const int row : changed)
+        emit dataChanged(index(row), index(row), {Qt::UserRole});
+}
+
 DevicesViewModel::DevicesViewModel(QObject* parent) : QObject(parent) {}
 
 DevicesViewModel::~DevicesViewModel()
@@ -81,7 +100,7 @@ void DevicesViewModel::setDevices(std::vector<Device> devices)
     // Published on every assignment, also when nothing changed: a delete
     // that matched nothing still republishes once.
     changeListState([&] {
-        m_rows.reset([&] { m_devices = std::move(devices); });
+        m_rows.assign(std::move(devices));
         emit devicesChanged();
     });
 }

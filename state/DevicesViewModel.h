@@ -21,7 +21,8 @@ class DeviceRows final : public QAbstractListModel
     Q_OBJECT
 
 public:
-    explicit DeviceRows(const std::vector<Device>& devices, QObject* parent = nullptr)
+    // The rows show `devices`, which only assign() changes.
+    explicit DeviceRows(std::vector<Device>& devices, QObject* parent = nullptr)
         : QAbstractListModel(parent), m_devices(devices)
     {
     }
@@ -30,17 +31,13 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    // Runs a change of the list the rows show as one reset.
-    template <class Change>
-    void reset(Change change)
-    {
-        beginResetModel();
-        change();
-        endResetModel();
-    }
+    // Shows `next`. The same devices in the same order (a reload, most
+    // often) change only the rows that differ, so the rows in sight are
+    // updated in place rather than built again; any other list is a reset.
+    void assign(std::vector<Device> next);
 
 private:
-    const std::vector<Device>& m_devices;
+    std::vector<Device>& m_devices;
 };
 
 // The account's devices as last fetched, for the list screen and the

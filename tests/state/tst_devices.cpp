@@ -6,6 +6,7 @@
 #include "ScriptedServer.h"
 #include "TaskResult.h"
 
+#include <QAbstractItemModelTester>
 #include <QMap>
 #include <QSignalSpy>
 #include <QTest>
@@ -332,6 +333,47 @@ private slots:
         route("GET", listPath, answer(json{{"detail", "Database is down"}}, 500));
         QVERIFY(runTask(vm.refreshDevices()).succeeded());
         QCOMPARE(raised.count(), 2);
+    }
+
+    // What a list view is given: every device in order; a reload of the same
+    // devices as changes of the rows that differ; any other list as a reset.
+    void rowsFollowTheList()
+    {
+        DevicesViewModel vm;
+        QAbstractItemModel* rows = vm.rows();
+        QAbstractItemModelTester tester(rows, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const auto idAt = [rows](int row) { return rows->data(rows->index(row, 0), Qt::UserRole).toMap().value("id").toString(); };
+        const auto many = [](int count, int renamed = -1) {
+            json list = json::array();
+            for (int i = 0; i < count; ++i) {
+                const std::string id = "d" + std::to_string(i);
+                list.push_back(deviceJson(id.c_str(), i == renamed ? "Renamed" : "Mac"));
+            }
+            return list;
+        };
+
+        route("GET", listPath, answer(many(60)));
+        QVERIFY(runTask(vm.loadDevices()).succeeded());
+        QCOMPARE(rows->rowCount(), 60);
+        for (const int row : {0, 30, 59})
+            QCOMPARE(idAt(row), QStringLiteral("d%1").arg(row));
+
+        QSignalSpy resets(rows, &QAbstractItemModel::modelReset);
+        QSignalSpy changes(rows, &QAbstractItemModel::dataChanged);
+        routes.clear();
+        route("GET", listPath, answer(many(60, 30)));
+        QVERIFY(runTask(vm.refreshDevices()).succeeded());
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(changes.first().at(0).toModelIndex().row(), 30);
+        QCOMPARE(rows->data(rows->index(30, 0), Qt::UserRole).toMap().value("name").toString(), QStringLiteral("Renamed"));
+
+        routes.clear();
+        route("GET", listPath, answer(many(59)));
+        QVERIFY(runTask(vm.refreshDevices()).succeeded());
+        QCOMPARE(resets.count(), 1);
+        QCOMPARE(rows->rowCount(), 59);
+        QCOMPARE(idAt(58), QStringLiteral("d58"));
     }
 
     void emptyAnswerEmptiesTheList()
