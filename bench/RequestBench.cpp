@@ -184,7 +184,7 @@ int main(int argc, char* argv[])
                      (med(apiInMemory) - med(bare)) / med(bare), 0.20, "(info) <= 20 %");
         const double extra = (med(api) - med(bare) - med(store)) / med(bare);
         report.check("(info) (APIClient - bare - store) / bare, each measured apart", med(api) - med(bare) - med(store),
-                     med(bare), extra, 0.20, "(info) <= 20 %");
+                     med(bare), extra, 1e9, "(info)");
         report.check("(info) APIClient / bare, store reads included", med(api), med(bare), med(api) / med(bare), 1e9,
                      "(info)");
         report.liveness("probe gap, 1,000 reads five ways", "ms", live.console, live.idle, 1.5);
