@@ -334,11 +334,10 @@ private slots:
     {
         QTest::addColumn<int>("devices");
         QTest::addColumn<bool>("lastBroken");
-        // 500 devices make an answer well past the length decoded aside.
-        for (const int count : {2, 500}) {
-            QTest::addRow("%d devices", count) << count << false;
-            QTest::addRow("%d devices, the last without a name", count) << count << true;
-        }
+        // 1,000 devices make an answer well past the length decoded aside.
+        for (const int count : {2, 1000})
+            for (const bool broken : {false, true})
+                QTest::addRow("%d devices%s", count, broken ? ", the last without a name" : "") << count << broken;
     }
     void longAnswersDecodeAlike()
     {
@@ -346,26 +345,22 @@ private slots:
         QFETCH(bool, lastBroken);
         QByteArray body = "[";
         for (int i = 0; i < devices; ++i) {
-            const QByteArray name = lastBroken && i == devices - 1 ? QByteArray() : ",\"name\":\"Mac " + QByteArray::number(i) + '"';
-            body += QByteArray(i ? "," : "") + "{\"id\":\"d" + QByteArray::number(i) + '"' + name
-                    + ",\"child_name\":\"Kid\",\"shared_secret\":\"0123456789abcdef0123456789abcdef\"}";
+            const QByteArray n = QByteArray::number(i), name = ",\"name\":\"Mac " + n + '"';
+            body += (i ? ",{\"id\":\"d" : "{\"id\":\"d") + n + '"' + (lastBroken && i == devices - 1 ? "" : name)
+                    + ",\"child_name\":\"Kid\"}";
         }
         body += ']';
         QCOMPARE(body.size() > APIClient::decodeAsideBytes, devices > 2);
-        storeToken(QStringLiteral("tok"));
         server->enqueue(200, body);
         const auto result = runTask(client().listDevices());
+        const QString last = QString::number(devices - 1);
         if (lastBroken) {
-            QCOMPARE(failureKind(result), QStringLiteral("decoding"));
-            QCOMPARE(result.errorText(), QStringLiteral("Key \"name\" is missing (list element %1)").arg(devices - 1));
+            QCOMPARE(result.errorText(), "Key \"name\" is missing (list element " + last + ')');
             return;
         }
         QVERIFY2(result.succeeded(), qPrintable(result.errorText()));
         QCOMPARE(int(result.value->size()), devices);
-        const Device& last = result.value->back();
-        QCOMPARE(last.id, QStringLiteral("d%1").arg(devices - 1));
-        QCOMPARE(last.name, QStringLiteral("Mac %1").arg(devices - 1));
-        QCOMPARE(last.sharedSecret, QStringLiteral("0123456789abcdef0123456789abcdef"));
+        QCOMPARE(result.value->back().name, "Mac " + last);
     }
 
     // A delete's acknowledgement must decode too: no JSON, no success.

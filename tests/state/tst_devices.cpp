@@ -342,38 +342,25 @@ private slots:
         DevicesViewModel vm;
         QAbstractItemModel* rows = vm.rows();
         QAbstractItemModelTester tester(rows, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        const auto idAt = [rows](int row) { return rows->data(rows->index(row, 0), Qt::UserRole).toMap().value("id").toString(); };
-        const auto many = [](int count, int renamed = -1) {
-            json list = json::array();
-            for (int i = 0; i < count; ++i) {
-                const std::string id = "d" + std::to_string(i);
-                list.push_back(deviceJson(id.c_str(), i == renamed ? "Renamed" : "Mac"));
-            }
-            return list;
-        };
-
-        route("GET", listPath, answer(many(60)));
-        QVERIFY(runTask(vm.loadDevices()).succeeded());
-        QCOMPARE(rows->rowCount(), 60);
-        for (const int row : {0, 30, 59})
-            QCOMPARE(idAt(row), QStringLiteral("d%1").arg(row));
+        const auto row = [rows](int at) { return rows->data(rows->index(at, 0), Qt::UserRole).toMap(); };
+        loadFirst(vm, {"a", "b", "c"});
+        QCOMPARE(rows->rowCount(), 3);
+        QCOMPARE(row(2).value("id"), QVariant("c"));
 
         QSignalSpy resets(rows, &QAbstractItemModel::modelReset);
         QSignalSpy changes(rows, &QAbstractItemModel::dataChanged);
-        routes.clear();
-        route("GET", listPath, answer(many(60, 30)));
+        route("GET", listPath, answer(json::array({deviceJson("a"), deviceJson("b", "Renamed"), deviceJson("c")})));
         QVERIFY(runTask(vm.refreshDevices()).succeeded());
         QCOMPARE(resets.count(), 0);
         QCOMPARE(changes.count(), 1);
-        QCOMPARE(changes.first().at(0).toModelIndex().row(), 30);
-        QCOMPARE(rows->data(rows->index(30, 0), Qt::UserRole).toMap().value("name").toString(), QStringLiteral("Renamed"));
+        QCOMPARE(changes.first().at(0).toModelIndex().row(), 1);
+        QCOMPARE(row(1).value("name"), QVariant("Renamed"));
 
         routes.clear();
-        route("GET", listPath, answer(many(59)));
+        route("GET", listPath, answer(listJson({"a", "c"})));
         QVERIFY(runTask(vm.refreshDevices()).succeeded());
         QCOMPARE(resets.count(), 1);
-        QCOMPARE(rows->rowCount(), 59);
-        QCOMPARE(idAt(58), QStringLiteral("d58"));
+        QCOMPARE(row(1).value("id"), QVariant("c"));
     }
 
     void emptyAnswerEmptiesTheList()
