@@ -1,6 +1,7 @@
 #include "LumaroApp.h"
 
 #include "AccessibleItems.h"
+#include "Aside.h"
 #include "APIClient.h"
 #include "AuthViewModel.h"
 #include "DevicesViewModel.h"
@@ -9,13 +10,11 @@
 #include <QFuture>
 #include <QGuiApplication>
 #include <QPointer>
-#include <QPromise>
 #include <QQmlComponent>
 #include <QQmlIncubationController>
-#include <QTimer>
 #include <QQuickStyle>
 #include <QQuickWindow>
-#include <QThreadPool>
+#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 #include <vector>
 #include <qcoro/qcorofuture.h>
@@ -32,15 +31,11 @@ namespace {
 // both are done while the store is read rather than in the window's load.
 QFuture<void> startSymbolFontRegistration()
 {
-    auto promise = std::make_shared<QPromise<void>>();
-    QFuture<void> registered = promise->future();
-    promise->start();
-    QThreadPool::globalInstance()->start([promise] {
+    const auto registerFont = [] {
         if (QFontDatabase::addApplicationFont(QStringLiteral(":/Lumaro/Screens/MaterialIcons-Regular.ttf")) < 0)
             qWarning("The embedded symbol font could not be loaded; symbols will be missing");
-        promise->finish();
-    });
-    return registered;
+    };
+    return runAside(registerFont);
 }
 
 // Once per process: every registration would add the family again.

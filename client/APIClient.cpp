@@ -5,9 +5,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QPromise>
 #include <QScopeGuard>
-#include <QThreadPool>
 #include <QUrl>
 #include <algorithm>
 #include <cstring>
@@ -102,18 +100,6 @@ QString APIClient::defaultServerURL()
 APIClient::APIClient()
 {
     setTransferTimeout(defaultTransferTimeout);
-}
-
-QFuture<void> APIClient::runAside(std::function<void()> work)
-{
-    auto promise = std::make_shared<QPromise<void>>();
-    QFuture<void> future = promise->future();
-    promise->start();
-    QThreadPool::globalInstance()->start([promise, work = std::move(work)] {
-        work();
-        promise->finish();
-    });
-    return future;
 }
 
 void APIClient::setTransferTimeout(std::chrono::milliseconds timeout)

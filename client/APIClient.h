@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Activity.h"
+#include "Aside.h"
 #include "Bonus.h"
 #include "Device.h"
 #include "Errors.h"
@@ -11,7 +12,6 @@
 #include "User.h"
 
 #include <QByteArray>
-#include <QFuture>
 #include <QIODevice>
 #include <QMap>
 #include <QNetworkAccessManager>
@@ -19,7 +19,6 @@
 #include <QString>
 #include <chrono>
 #include <exception>
-#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -122,9 +121,6 @@ private:
             co_return decodeAnswer<R>(bytes);
         co_return co_await decodeAside<R>(bytes);
     }
-
-    // Runs work on the global thread pool; the future finishes after it.
-    static QFuture<void> runAside(std::function<void()> work);
 
     template <class R>
     static QCoro::Task<R> decodeAside(QByteArray bytes)

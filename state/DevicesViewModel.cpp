@@ -69,16 +69,16 @@ DevicesViewModel::~DevicesViewModel()
 
 QVariant DevicesViewModel::deviceAt(int position) const
 {
-    if (position < 0 || size_t(position) >= m_devices.size())
+    if (position < 0 || size_t(position) >= devices().size())
         return {};
-    return deviceToVariant(m_devices[size_t(position)]);
+    return deviceToVariant(devices()[size_t(position)]);
 }
 
 int DevicesViewModel::positionOf(const QString& id) const
 {
-    const auto found = std::find_if(m_devices.cbegin(), m_devices.cend(),
+    const auto found = std::find_if(devices().cbegin(), devices().cend(),
                                     [&id](const Device& device) { return device.id == id; });
-    return found == m_devices.cend() ? -1 : int(found - m_devices.cbegin());
+    return found == devices().cend() ? -1 : int(found - devices().cbegin());
 }
 
 QVariant DevicesViewModel::errorValue() const
@@ -172,7 +172,7 @@ QCoro::Task<void> DevicesViewModel::refreshDevices()
         m_refreshFailing = false;
         dropDeleted(devices);
         // A new list resets the view's rows; one that did not change is left alone.
-        if (devices != m_devices)
+        if (devices != m_rows.devices())
             setDevices(std::move(devices));
     } catch (const std::exception& e) {
         if (!self || std::exchange(m_refreshFailing, true))
@@ -209,7 +209,7 @@ QCoro::Task<void> DevicesViewModel::deleteDevice(QString id)
         if (!self)
             co_return;
         m_deleted.insert(id);
-        auto remaining = m_devices;
+        auto remaining = devices();
         dropDeleted(remaining);
         setDevices(std::move(remaining));
     } catch (const std::exception& e) {
@@ -250,7 +250,7 @@ void DevicesViewModel::deleteAt(const QList<int>& positions)
     std::sort(sorted.begin(), sorted.end());
     sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
     for (const int position : sorted) {
-        if (position >= 0 && size_t(position) < m_devices.size())
-            deleteDevice(m_devices[size_t(position)].id);
+        if (position >= 0 && size_t(position) < devices().size())
+            deleteDevice(devices()[size_t(position)].id);
     }
 }

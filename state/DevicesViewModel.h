@@ -21,11 +21,9 @@ class DeviceRows final : public QAbstractListModel
     Q_OBJECT
 
 public:
-    // The rows show `devices`, which only assign() changes.
-    explicit DeviceRows(std::vector<Device>& devices, QObject* parent = nullptr)
-        : QAbstractListModel(parent), m_devices(devices)
-    {
-    }
+    using QAbstractListModel::QAbstractListModel;
+
+    const std::vector<Device>& devices() const { return m_devices; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -37,7 +35,7 @@ public:
     void assign(std::vector<Device> next);
 
 private:
-    std::vector<Device>& m_devices;
+    std::vector<Device> m_devices;
 };
 
 // The account's devices as last fetched, for the list screen and the
@@ -66,11 +64,11 @@ public:
     explicit DevicesViewModel(QObject* parent = nullptr);
     ~DevicesViewModel() override;
 
-    const std::vector<Device>& devices() const { return m_devices; }
+    const std::vector<Device>& devices() const { return m_rows.devices(); }
     bool isLoading() const { return m_isLoading; }
     const std::optional<QString>& error() const { return m_error; }
     bool sessionExpired() const { return m_sessionExpired; }
-    bool showsEmptyState() const { return m_hasLoaded && m_devices.empty() && !m_isLoading; }
+    bool showsEmptyState() const { return m_hasLoaded && devices().empty() && !m_isLoading; }
 
     QAbstractItemModel* rows() { return &m_rows; }
     QVariant errorValue() const;
@@ -121,8 +119,8 @@ private:
     template <class Change>
     void changeListState(Change change);
 
-    std::vector<Device> m_devices;
-    DeviceRows m_rows{m_devices};
+    // The devices as last fetched, as rows.
+    DeviceRows m_rows;
     bool m_isLoading = false;
     // A load has ended (either way); until then an empty list means "not yet known".
     bool m_hasLoaded = false;
