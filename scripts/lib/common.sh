@@ -2,9 +2,13 @@
 # installed only when missing, and a configured build folder.
 
 LUMARO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+# Paths relative to the checkout let another clone of the same sources (CI's,
+# a second work tree) take what this one compiled from the compiler cache.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(dirname "$LUMARO_ROOT")}"
+export CCACHE_NOHASHDIR=1
 
 LUMARO_PACKAGES=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-declarative-dev qt6-declarative-private-dev qt6-qpa-plugins
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
   qml6-module-qtquick-templates qml6-module-qtquick-window qml6-module-qtqml
