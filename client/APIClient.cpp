@@ -6,6 +6,7 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QTimer>
 #include <QUrl>
 #include <algorithm>
 #include <cstring>
@@ -38,6 +39,15 @@ bool isTransportFailure(QNetworkReply::NetworkError error)
     return (code >= 1 && code < 100)
            || (code >= QNetworkReply::ProxyConnectionRefusedError && code <= QNetworkReply::ProxyTimeoutError)
            || error == QNetworkReply::UnknownProxyError || error == QNetworkReply::ProtocolFailure;
+}
+
+// Scheme, host and port: where the parent's sign-in may go.
+bool sameOrigin(const QUrl& a, const QUrl& b)
+{
+    const auto defaultPort = [](const QUrl& url) { return url.scheme() == QLatin1String("https") ? 443 : 80; };
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
+           && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
+           && a.port(defaultPort(a)) == b.port(defaultPort(b));
 }
 
 bool hasControlCharacter(const QString& text)
@@ -102,6 +112,11 @@ APIClient::APIClient()
     setTransferTimeout(defaultTransferTimeout);
 }
 
+void APIClient::setRequestDeadline(std::chrono::milliseconds deadline)
+{
+    m_deadline = int(deadline.count());
+}
+
 void APIClient::setTransferTimeout(std::chrono::milliseconds timeout)
 {
     m_network.setTransferTimeout(int(timeout.count()));
@@ -145,9 +160,12 @@ QCoro::Task<QByteArray> APIClient::send(QString method, QString path, std::optio
     QNetworkRequest request(url);
     request.setRawHeader("Content-Type", "application/json");
     // Following a redirect would send a change a second time, or turn it into
-    // a GET whose answer would be taken for the change's.
-    if (change)
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    // a GET whose answer would be taken for the change's. A read follows one
+    // only within the origin the parent chose (checked below): Qt would
+    // otherwise carry the token to any host a portal or a stranger names.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         change ? QNetworkRequest::ManualRedirectPolicy
+                                : QNetworkRequest::UserVerifiedRedirectPolicy);
     if (auth) {
         // Qt writes header values as given: a CR or LF would start a header of
         // the token's choosing. Such a token goes unused, and the service's 401
@@ -202,16 +220,48 @@ QCoro::Task<QByteArray> APIClient::send(QString method, QString path, std::optio
     // so the chunk that passes the limit may never be reported by it.
     connect(raw, &QNetworkReply::readyRead, raw, [raw, refuseIfTooLarge] { refuseIfTooLarge(raw->bytesAvailable()); });
 
+    // Qt's transfer timeout counts from the last byte, so an answer that
+    // drips one byte every few seconds would never end without a deadline.
+    const auto pastDeadline = std::make_shared<bool>(false);
+    auto* deadline = new QTimer(raw);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, raw, [raw, pastDeadline] {
+        *pastDeadline = true;
+        raw->abort();
+    });
+    deadline->start(m_deadline);
+
+    // Once the request is on the wire the service may act on a change even
+    // if no answer comes back.
+    const auto wentOut = std::make_shared<bool>(false);
+    connect(raw, &QNetworkReply::requestSent, raw, [wentOut] { *wentOut = true; });
+
+    const auto redirectedAway = std::make_shared<QUrl>();
+    connect(raw, &QNetworkReply::redirected, raw, [raw, origin = url, redirectedAway](const QUrl& target) {
+        if (sameOrigin(origin, target)) {
+            emit raw->redirectAllowed();
+            return;
+        }
+        *redirectedAway = target;
+        raw->abort();
+    });
+
     co_await raw;
 
     if (*tooLarge)
         throw LumaroError(QStringLiteral("The server's answer is larger than 16 MiB and was refused"));
+    if (!redirectedAway->isEmpty())
+        throw APIError::redirectRefused(redirectedAway->host());
 
     const QVariant statusAttribute = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError error = raw->error();
-    // Qt reports its own transfer timeout as a cancel; only a cancelled scope is one.
-    if (error == QNetworkReply::OperationCanceledError && !scope.isCancelled())
+    // Qt reports its own transfer timeout as a cancel, as is the deadline's
+    // abort; only a cancelled scope is one.
+    if (error == QNetworkReply::OperationCanceledError && (*pastDeadline || !scope.isCancelled())) {
+        if (change && auth && *wentOut)
+            throw APIError::outcomeUnknown(APIError::Unanswered::timedOut);
         throw APIError::timedOut();
+    }
     if (!statusAttribute.isValid()) {
         // ContentReSendError is Qt declining to send the body a second time.
         if (change && (error == QNetworkReply::RemoteHostClosedError || error == QNetworkReply::ContentReSendError))

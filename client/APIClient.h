@@ -63,6 +63,10 @@ public:
     // A request that receives nothing for this long fails as timed out.
     static constexpr std::chrono::milliseconds defaultTransferTimeout{15000};
     void setTransferTimeout(std::chrono::milliseconds timeout);
+    // A request not whole by then, headers and body, fails as timed out too:
+    // an answer that trickles in never trips the transfer timeout.
+    static constexpr std::chrono::milliseconds defaultRequestDeadline{60000};
+    void setRequestDeadline(std::chrono::milliseconds deadline);
 
     // Requests asked for whose store reads are still under way: not yet on
     // the wire. The start-up lets them go out before the window's load holds
@@ -115,34 +119,29 @@ private:
     QCoro::Task<R> request(QString method, QString path, std::optional<nlohmann::ordered_json> body, bool auth,
                            RequestScope scope)
     {
+        // Sign-in and sign-up keep their own errors: they change nothing on show.
+        const bool change = auth && method != QLatin1String("GET");
         const QByteArray bytes = co_await send(std::move(method), std::move(path), std::move(body), auth,
                                                std::move(scope));
-        if (bytes.size() < decodeAsideBytes)
+        if (!change) {
+            if (bytes.size() < decodeAsideBytes)
+                co_return decodeAnswer<R>(bytes);
+            co_return co_await decodeAside<R>(bytes);
+        }
+        // The service accepted the change, but an answer that cannot be read
+        // says nothing trustworthy about what it holds now.
+        try {
             co_return decodeAnswer<R>(bytes);
-        co_return co_await decodeAside<R>(bytes);
+        } catch (const LumaroError&) {
+            throw APIError::outcomeUnknown(APIError::Unanswered::unreadable);
+        }
     }
 
     template <class R>
     static QCoro::Task<R> decodeAside(QByteArray bytes)
     {
-        // Written by the pool thread only, read here only once it has finished.
-        struct Outcome
-        {
-            std::optional<R> records;
-            std::exception_ptr failure;
-        };
-        auto outcome = std::make_shared<Outcome>();
-        const auto decode = [bytes, outcome] {
-            try {
-                outcome->records.emplace(decodeAnswer<R>(bytes));
-            } catch (...) {
-                outcome->failure = std::current_exception();
-            }
-        };
-        co_await runAside(decode);
-        if (outcome->failure)
-            std::rethrow_exception(outcome->failure);
-        co_return std::move(*outcome->records);
+        const auto decode = [bytes] { return decodeAnswer<R>(bytes); };
+        co_return co_await runAside(decode);
     }
 
     template <class R>
@@ -158,5 +157,6 @@ private:
     }
 
     QNetworkAccessManager m_network;
+    int m_deadline = int(defaultRequestDeadline.count());
     int m_unsent = 0;
 };

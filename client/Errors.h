@@ -22,32 +22,42 @@ private:
 class APIError final : public LumaroError
 {
 public:
-    enum class Kind { httpError, server, invalidURL, invalidResponse, unauthorized, outcomeUnknown, timedOut };
+    enum class Kind { httpError, server, invalidURL, invalidResponse, unauthorized, outcomeUnknown, timedOut,
+                      redirectRefused };
+    // Why a change that went out has no outcome to go by.
+    enum class Unanswered { closed, timedOut, unreadable };
 
     static APIError httpError(qint64 status) { return {Kind::httpError, status, {}}; }
     static APIError server(const QString& detail) { return {Kind::server, 0, detail}; }
     static APIError invalidURL() { return {Kind::invalidURL, 0, {}}; }
     static APIError invalidResponse() { return {Kind::invalidResponse, 0, {}}; }
     static APIError unauthorized() { return {Kind::unauthorized, 0, {}}; }
-    // A change (any request but a GET) went out and its connection closed
-    // before any answer: the service may or may not have applied it, and the
-    // client never sends it again by itself. Whoever sent it should reload
-    // what it shows rather than assume either outcome.
-    static APIError outcomeUnknown() { return {Kind::outcomeUnknown, 0, {}}; }
+    // A change (any request but a GET) went out and no answer came back that
+    // can be read: the connection closed, the service stalled past the
+    // timeout, or what it sent does not decode. The service may or may not
+    // have applied it, and the client never sends it again by itself.
+    // Whoever sent it should reload what it shows rather than assume either
+    // outcome.
+    static APIError outcomeUnknown(Unanswered why = Unanswered::closed)
+    {
+        return {Kind::outcomeUnknown, 0, {}, why};
+    }
     // Nothing arrived within the transfer timeout. Distinct from a cancel
     // (a TransportError "Operation canceled"); for a change the outcome is as
     // unknown as with outcomeUnknown, so the sender should reload after it too.
     static APIError timedOut() { return {Kind::timedOut, 0, {}}; }
+    // The service redirected a read to another origin; nothing went there.
+    static APIError redirectRefused(const QString& host) { return {Kind::redirectRefused, 0, host}; }
 
     Kind kind() const { return m_kind; }
     qint64 statusCode() const { return m_status; }
     QString errorDescription() const { return text(); }
 
 private:
-    APIError(Kind kind, qint64 status, const QString& detail)
-        : LumaroError(describe(kind, status, detail)), m_kind(kind), m_status(status) {}
+    APIError(Kind kind, qint64 status, const QString& detail, Unanswered why = Unanswered::closed)
+        : LumaroError(describe(kind, status, detail, why)), m_kind(kind), m_status(status) {}
 
-    static QString describe(Kind kind, qint64 status, const QString& detail)
+    static QString describe(Kind kind, qint64 status, const QString& detail, Unanswered why)
     {
         switch (kind) {
         case Kind::httpError: return QStringLiteral("Server error: %1").arg(status);
@@ -56,9 +66,23 @@ private:
         case Kind::invalidResponse: return QStringLiteral("Invalid server response");
         case Kind::unauthorized: return QStringLiteral("Session expired, please sign in again");
         case Kind::outcomeUnknown:
-            return QStringLiteral("The connection closed before the service answered; the change may or may not "
-                                  "have been applied.");
+            switch (why) {
+            case Unanswered::closed:
+                return QStringLiteral("The connection closed before the service answered; the change may or may "
+                                      "not have been applied.");
+            case Unanswered::timedOut:
+                return QStringLiteral("The service did not answer in time; the change may or may not have been "
+                                      "applied.");
+            case Unanswered::unreadable:
+                return QStringLiteral("The service's answer could not be read; the change may or may not have been "
+                                      "applied.");
+            }
+            return {};
         case Kind::timedOut: return QStringLiteral("The service did not answer in time");
+        case Kind::redirectRefused:
+            return QStringLiteral("The service sent the request on to another host (%1); it was not followed, so "
+                                  "nothing was sent there.")
+                .arg(detail);
         }
         return {};
     }

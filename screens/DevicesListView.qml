@@ -428,6 +428,7 @@ Page {
 
     ErrorBanner {
         vm: root.vm
+        applies: !root.vm.showsErrorState
         onSignInAgain: root.authVM.logout()
         anchors.left: parent.left
         anchors.right: parent.right
@@ -458,6 +459,20 @@ Page {
                 Accessible.onPressAction: deleteRowItem.triggered()
                 onTriggered: root.deleteRow(root.rowMenu.rowIndex)
             }
+        }
+    }
+
+    // The list could not be fetched and nothing is on show; built only then.
+    Loader {
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 64, 420)
+        active: root.vm.showsErrorState
+        sourceComponent: LoadErrorView {
+            objectName: "listLoadError"
+            text: root.vm.error !== undefined ? root.vm.error : ""
+            sessionExpired: root.vm.sessionExpired
+            onRetry: root.load()
+            onSignInAgain: root.authVM.logout()
         }
     }
 

@@ -826,8 +826,9 @@ QCoro::Task<void> DeviceDetailViewModel::grantBonus(qint64 minutes)
 
 void DeviceDetailViewModel::reloadIfOutcomeUnknown(const std::exception_ptr& failure)
 {
+    // As a refresh, so the text saying the outcome is unknown stays on show.
     if (outcomeUnknown(failure))
-        load();  // never throws; its outcome shows in the fields
+        refresh();  // never throws; its outcome shows in the fields
 }
 
 // ---- Unlock code -------------------------------------------------------------------

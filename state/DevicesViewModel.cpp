@@ -90,9 +90,17 @@ template <class Change>
 void DevicesViewModel::changeListState(Change change)
 {
     const bool wasEmpty = showsEmptyState();
+    const bool wasFailed = showsErrorState();
     change();
     if (wasEmpty != showsEmptyState())
         emit showsEmptyStateChanged();
+    if (wasFailed != showsErrorState())
+        emit showsErrorStateChanged();
+}
+
+void DevicesViewModel::setFetchFailed(bool value)
+{
+    changeListState([&] { m_fetchFailed = value; });
 }
 
 void DevicesViewModel::setDevices(std::vector<Device> devices)
@@ -146,11 +154,13 @@ QCoro::Task<void> DevicesViewModel::loadDevices()
             co_return;
         dropDeleted(devices);
         setDevices(std::move(devices));
+        setFetchFailed(false);
         setLoading(false);
     } catch (const std::exception& e) {
         if (!self || serial != m_newestLoad)
             co_return;
         setError(describeError(e));
+        setFetchFailed(true);
         setLoading(false);
     }
 }
@@ -170,12 +180,16 @@ QCoro::Task<void> DevicesViewModel::refreshDevices()
         if (!self || newest != m_newestLoad)
             co_return;
         m_refreshFailing = false;
+        setFetchFailed(false);
         dropDeleted(devices);
         // A new list resets the view's rows; one that did not change is left alone.
         if (devices != m_rows.devices())
             setDevices(std::move(devices));
     } catch (const std::exception& e) {
-        if (!self || std::exchange(m_refreshFailing, true))
+        if (!self)
+            co_return;
+        setFetchFailed(true);
+        if (std::exchange(m_refreshFailing, true))
             co_return;
         setError(describeError(e));
     }

@@ -57,8 +57,13 @@ class DevicesViewModel : public QObject
     // A request has failed because the session expired: the screens offer
     // "Sign In Again" in place of a retry that cannot succeed. Stays true.
     Q_PROPERTY(bool sessionExpired READ sessionExpired NOTIFY sessionExpiredChanged)
-    // The empty-state placeholder shows only once a load has ended with no devices.
+    // The empty-state placeholder shows only once a load has ended with no
+    // devices, never when the last fetch failed: the account's devices are
+    // then unknown, not none.
     Q_PROPERTY(bool showsEmptyState READ showsEmptyState NOTIFY showsEmptyStateChanged)
+    // The last fetch failed with no devices on show: the screen shows the
+    // error with Retry in the list's place.
+    Q_PROPERTY(bool showsErrorState READ showsErrorState NOTIFY showsErrorStateChanged)
 
 public:
     explicit DevicesViewModel(QObject* parent = nullptr);
@@ -68,7 +73,8 @@ public:
     bool isLoading() const { return m_isLoading; }
     const std::optional<QString>& error() const { return m_error; }
     bool sessionExpired() const { return m_sessionExpired; }
-    bool showsEmptyState() const { return m_hasLoaded && devices().empty() && !m_isLoading; }
+    bool showsEmptyState() const { return m_hasLoaded && devices().empty() && !m_isLoading && !m_fetchFailed; }
+    bool showsErrorState() const { return m_hasLoaded && devices().empty() && !m_isLoading && m_fetchFailed; }
 
     QAbstractItemModel* rows() { return &m_rows; }
     QVariant errorValue() const;
@@ -107,6 +113,7 @@ signals:
     void errorChanged();
     void sessionExpiredChanged();
     void showsEmptyStateChanged();
+    void showsErrorStateChanged();
 
 private:
     // Leaves out the devices this list has deleted.
@@ -114,6 +121,7 @@ private:
     void setDevices(std::vector<Device> devices);
     void setLoading(bool value);
     void setError(std::optional<QString> value);
+    void setFetchFailed(bool value);
     // Runs a change of the fields showsEmptyState derives from and tells QML
     // when the placeholder's visibility flipped.
     template <class Change>
@@ -124,6 +132,8 @@ private:
     bool m_isLoading = false;
     // A load has ended (either way); until then an empty list means "not yet known".
     bool m_hasLoaded = false;
+    // The last load or refresh failed, so what shows may not be the account's.
+    bool m_fetchFailed = false;
     std::optional<QString> m_error;
     // The last refresh failed and its error was shown.
     bool m_refreshFailing = false;

@@ -1,5 +1,7 @@
 #include "PolicyEditQueue.h"
 
+#include "OutcomeUnknown.h"
+
 #include <QJSEngine>
 #include <algorithm>
 #include <iterator>
@@ -159,12 +161,32 @@ QCoro::Task<void> PolicyEditQueue::run()
             m_running = false;
             emit stateChanged();
             emit sendFailed(*m_failure);
+            if (outcomeUnknown(failure))
+                co_await reload();
             co_return;
         }
         emit stateChanged();
     }
     m_running = false;
     emit stateChanged();
+}
+
+// The service may hold the change that went unanswered, or not: what it
+// holds now is shown instead of either guess. The edit stays unsaved, so
+// nothing the parent set is lost; sending it again is harmless.
+QCoro::Task<void> PolicyEditQueue::reload()
+{
+    const quint64 answersBefore = m_answers;
+    try {
+        Policy now = co_await APIClient::shared().getPolicy(m_deviceId, m_scope);
+        // A send that started meanwhile answers with something newer.
+        if (m_running || m_answers != answersBefore)
+            co_return;
+        ++m_answers;
+        emit answered(now);
+    } catch (...) {
+        // The failure on show already says the outcome is unknown.
+    }
 }
 
 // ---- Every device's queue ----------------------------------------------------------

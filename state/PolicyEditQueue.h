@@ -62,6 +62,7 @@ signals:
 
 private:
     QCoro::Task<void> run();
+    QCoro::Task<void> reload();
 
     QString m_deviceId;
     std::optional<PolicyUpdate> m_sending;

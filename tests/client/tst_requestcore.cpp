@@ -61,6 +61,7 @@ QString failureKind(const TaskResult<T>& result)
         case APIError::Kind::unauthorized: return QStringLiteral("unauthorized");
         case APIError::Kind::outcomeUnknown: return QStringLiteral("outcomeUnknown");
         case APIError::Kind::timedOut: return QStringLiteral("timedOut");
+        case APIError::Kind::redirectRefused: return QStringLiteral("redirectRefused");
         }
     } catch (const TransportError&) {
         return QStringLiteral("transport");
@@ -363,7 +364,20 @@ private slots:
         QCOMPARE(result.value->back().name, "Mac " + last);
     }
 
-    // A delete's acknowledgement must decode too: no JSON, no success.
+    // Work run aside hands back its failure: an awaiter left waiting for a
+    // promise that never finishes would hang its screen for ever.
+    void asideWorkHandsBackItsFailure()
+    {
+        const auto failing = []() -> int { throw DecodingError(QStringLiteral("Key \"id\" is missing")); };
+        const auto run = [failing]() -> QCoro::Task<int> { co_return co_await runAside(failing); };
+        const auto result = startTask(run());
+        QVERIFY(awaitResult(result, 10000));
+        QVERIFY(result->failedWith<DecodingError>());
+        QCOMPARE(result->errorText(), QStringLiteral("Key \"id\" is missing"));
+    }
+
+    // A delete's acknowledgement must decode too: no JSON, no success. The
+    // service did accept it, so the outcome is unknown rather than failed.
     void deleteAnswers_data()
     {
         QTest::addColumn<bool>("activity");
@@ -372,11 +386,11 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::newRow("device, acknowledged") << false << 200 << QByteArray(R"({"ok":true})")
                                               << QStringLiteral("success");
-        QTest::newRow("device, 204") << false << 204 << QByteArray() << QStringLiteral("decoding");
-        QTest::newRow("device, 200 empty") << false << 200 << QByteArray() << QStringLiteral("decoding");
+        QTest::newRow("device, 204") << false << 204 << QByteArray() << QStringLiteral("outcomeUnknown");
+        QTest::newRow("device, 200 empty") << false << 200 << QByteArray() << QStringLiteral("outcomeUnknown");
         QTest::newRow("activity, acknowledged") << true << 200 << QByteArray(R"({"ok":true})")
                                                 << QStringLiteral("success");
-        QTest::newRow("activity, 204") << true << 204 << QByteArray() << QStringLiteral("decoding");
+        QTest::newRow("activity, 204") << true << 204 << QByteArray() << QStringLiteral("outcomeUnknown");
     }
     void deleteAnswers()
     {
@@ -806,6 +820,72 @@ private slots:
         QCOMPARE(server->requests().size(), 1);
     }
 
+    // A change the service accepted with an answer that does not decode may
+    // hold anything now: the sender reloads instead of calling it failed.
+    void unreadableAnswerToAChangeIsUnknown_data()
+    {
+        QTest::addColumn<int>("call");
+        for (int i = 0; i < calls().size(); ++i) {
+            if (calls()[i].second.method != "GET" && calls()[i].second.auth)
+                QTest::newRow(calls()[i].first) << i;
+        }
+    }
+    void unreadableAnswerToAChangeIsUnknown()
+    {
+        QFETCH(int, call);
+        storeToken(QStringLiteral("tok"));
+        server->enqueue(200, "<html>Welcome</html>");
+        const auto result = runTask(calls()[call].second.run());
+        QCOMPARE(failureKind(result), QStringLiteral("outcomeUnknown"));
+        QCOMPARE(result.errorText(), QStringLiteral("The service's answer could not be read; the change may or may "
+                                                    "not have been applied."));
+        QCOMPARE(server->requests().size(), 1);
+    }
+
+    // The token goes only to the scheme, host and port the parent chose: a
+    // read follows a redirect within them, and no other.
+    void readsFollowRedirectsOnlyWithinTheOrigin_data()
+    {
+        QTest::addColumn<QString>("location");  // %1: this server's port, %2: another server's
+        QTest::addColumn<bool>("followed");
+        QTest::newRow("same origin, other path") << QStringLiteral("/api/v1/auth/me?again") << true;
+        QTest::newRow("same origin, absolute") << QStringLiteral("http://127.0.0.1:%1/api/v1/auth/me?again") << true;
+        QTest::newRow("another host name, same server")
+            << QStringLiteral("http://localhost:%1/api/v1/auth/me") << false;
+        QTest::newRow("another port") << QStringLiteral("http://127.0.0.1:%2/api/v1/auth/me") << false;
+        QTest::newRow("another scheme") << QStringLiteral("https://127.0.0.1:%1/api/v1/auth/me") << false;
+    }
+    void readsFollowRedirectsOnlyWithinTheOrigin()
+    {
+        QFETCH(QString, location);
+        QFETCH(bool, followed);
+        ScriptedServer elsewhere;
+        elsewhere.setHandler([](const ScriptedServer::Request&) { return answer(200, userJson); });
+        const QUrl here(server->baseUrl()), there(elsewhere.baseUrl());
+        storeToken(QStringLiteral("tok-secret"));
+        ScriptedServer::Response redirect = answer(302, {});
+        location.replace(QStringLiteral("%1"), QString::number(here.port()))
+            .replace(QStringLiteral("%2"), QString::number(there.port()));
+        redirect.headers.insert("Location", location.toUtf8());
+        server->enqueue(redirect);
+        server->setHandler([](const ScriptedServer::Request&) { return answer(200, userJson); });
+
+        const auto result = runTask(client().me());
+        QCOMPARE(elsewhere.requests().size(), 0);
+        if (followed) {
+            QVERIFY2(result.succeeded(), qPrintable(result.errorText()));
+            // Qt may send a read again on a fresh connection; a GET may go twice.
+            QVERIFY(server->requests().size() >= 2);
+            QCOMPARE(server->requests().last().target, QByteArray("/api/v1/auth/me?again"));
+            QCOMPARE(server->requests().last().header("Authorization"), QByteArray("Bearer tok-secret"));
+            return;
+        }
+        QCOMPARE(failureKind(result), QStringLiteral("redirectRefused"));
+        QVERIFY2(result.errorText().contains(QUrl(redirect.headers.value("Location")).host()),
+                 qPrintable(result.errorText()));
+        QCOMPARE(server->requests().size(), 1);
+    }
+
     void connectionsAreReused()
     {
         server->setHandler([](const ScriptedServer::Request&) { return answer(200, userJson); });
@@ -1086,6 +1166,7 @@ private slots:
     void cleanup()
     {
         client().setTransferTimeout(APIClient::defaultTransferTimeout);
+        client().setRequestDeadline(APIClient::defaultRequestDeadline);
         tearDownFixture();
     }
 
@@ -1097,12 +1178,19 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("text");
         const QString timedOut = QStringLiteral("The service did not answer in time");
+        // The change went out, so the service may have applied it.
+        const QString unknown = QStringLiteral(
+            "The service did not answer in time; the change may or may not have been applied.");
         QTest::newRow("read, nothing answered") << false << QStringLiteral("stall") << QStringLiteral("timedOut")
                                                 << timedOut;
         QTest::newRow("read, body stops short") << false << QStringLiteral("short body")
                                                 << QStringLiteral("timedOut") << timedOut;
-        QTest::newRow("change, nothing answered") << true << QStringLiteral("stall") << QStringLiteral("timedOut")
-                                                  << timedOut;
+        QTest::newRow("read, answer drips") << false << QStringLiteral("drip") << QStringLiteral("timedOut")
+                                            << timedOut;
+        QTest::newRow("change, nothing answered") << true << QStringLiteral("stall")
+                                                  << QStringLiteral("outcomeUnknown") << unknown;
+        QTest::newRow("change, answer drips") << true << QStringLiteral("drip") << QStringLiteral("outcomeUnknown")
+                                              << unknown;
         QTest::newRow("read, cancelled") << false << QStringLiteral("cancel") << QStringLiteral("transport")
                                          << QStringLiteral("Operation canceled");
         QTest::newRow("change, cancelled") << true << QStringLiteral("cancel") << QStringLiteral("transport")
@@ -1119,6 +1207,11 @@ private slots:
             response.action = ScriptedServer::Response::Action::Stall;
         } else if (how == QLatin1String("short body")) {
             response.headers.insert("Content-Length", "100");
+        } else if (how == QLatin1String("drip")) {
+            // Faster than the idle timeout below, so only the deadline can end it.
+            response.action = ScriptedServer::Response::Action::Drip;
+            response.dripMs = 50;
+            client().setRequestDeadline(std::chrono::milliseconds(1500));
         } else {
             response.action = ScriptedServer::Response::Action::Hold;
         }

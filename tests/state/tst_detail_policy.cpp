@@ -3,6 +3,7 @@
 // destruction while a send is out.
 #include "tst_detail_support.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <functional>
 
@@ -117,6 +118,45 @@ private slots:
                                                {"downtime_end", "06:00"}}));
         QCOMPARE(vm.policy()->screenTimeLimitMinutes, 45);
         QVERIFY(vm.error());  // success does not clear it
+    }
+
+    // A send that went out and got no readable answer may have been applied:
+    // the controls show what the service holds now, the text says the
+    // outcome is unknown, and the edit stays to be sent again.
+    void unansweredSendShowsTheServicesValue_data()
+    {
+        QTest::addColumn<Response>("response");
+        QTest::addColumn<QString>("error");
+        Response stall = answer(policyJson(60));
+        stall.action = Response::Action::Stall;
+        QTest::newRow("no answer in time")
+            << stall << QStringLiteral("The service did not answer in time; the change may or may not have been applied.");
+        Response page = answer(policyJson(60));
+        page.body = "<html>Saved</html>";
+        QTest::newRow("unreadable answer")
+            << page << QStringLiteral("The service's answer could not be read; the change may or may not have been applied.");
+    }
+    void unansweredSendShowsTheServicesValue()
+    {
+        QFETCH(Response, response);
+        QFETCH(QString, error);
+        APIClient::shared().setTransferTimeout(std::chrono::milliseconds(300));
+        const auto restore = qScopeGuard([] { APIClient::shared().setTransferTimeout(APIClient::defaultTransferTimeout); });
+        f.route("PUT", policyPath, response);
+        f.route("GET", policyPath, answer(policyJson(75)));  // the service applied it
+        DeviceDetailViewModel vm(deviceId);
+        QVERIFY(runTask(vm.setScreenTimeLimit(75)).finished);
+        QCOMPARE(vm.error(), std::optional<QString>(error));
+        QTRY_VERIFY(vm.policy());
+        QCOMPARE(vm.policy()->screenTimeLimitMinutes, 75);
+        QCOMPARE(f.requestsTo("GET", policyPath).size(), 1);
+        QCOMPARE(puts().size(), 1);  // never sent again by itself
+        QVERIFY(vm.screenTimeNotSaved());  // kept, so nothing set is lost
+
+        f.route("PUT", policyPath, answer(policyJson(75)));
+        QVERIFY(runTask(vm.retryPolicyEdits()).finished);
+        QCOMPARE(f.body(puts().last()), canonical({{"screen_time_limit_minutes", 75}}));
+        QVERIFY(!vm.screenTimeNotSaved());
     }
 
     void dayOutOfRangeSendsNothing_data()

@@ -277,27 +277,46 @@ private slots:
         QCOMPARE(ids(vm), shown);
     }
 
-    void emptyStateOnlyOnceTheFirstLoadEnded_data()
+    // Until the first load ends nothing is known; then the list is either
+    // empty or failed to arrive, and a failure never passes for "No Devices".
+    void emptyOrErrorStateOnlyOnceTheFirstLoadEnded_data()
     {
         QTest::addColumn<Response>("response");
-        QTest::newRow("no devices") << answer(json::array());
-        QTest::newRow("load fails") << answer(json::object(), 500);
+        QTest::addColumn<bool>("failed");
+        QTest::newRow("no devices") << answer(json::array()) << false;
+        QTest::newRow("load fails") << answer(json::object(), 500) << true;
+        Response page = answer(json::object(), 500);
+        page.body = "<html><body><h1>Internal Server Error</h1></body></html>";
+        page.headers.insert("Content-Type", "text/html");
+        QTest::newRow("HTML error page") << page << true;
     }
 
-    void emptyStateOnlyOnceTheFirstLoadEnded()
+    void emptyOrErrorStateOnlyOnceTheFirstLoadEnded()
     {
         QFETCH(Response, response);
+        QFETCH(bool, failed);
         DevicesViewModel vm;
         QVERIFY(!vm.showsEmptyState());  // nothing known yet
         route("GET", listPath, held(response));
-        QSignalSpy changes(&vm, &DevicesViewModel::showsEmptyStateChanged);
+        QSignalSpy emptyChanges(&vm, &DevicesViewModel::showsEmptyStateChanged);
+        QSignalSpy errorChanges(&vm, &DevicesViewModel::showsErrorStateChanged);
         const auto result = startTask(vm.loadDevices());
         QTRY_COMPARE(server->heldCount(), 1);
         QVERIFY(!vm.showsEmptyState());
+        QVERIFY(!vm.showsErrorState());
         server->releaseAll();
         QVERIFY(awaitResult(result));
-        QVERIFY(vm.showsEmptyState());
-        QCOMPARE(changes.count(), 1);
+        QCOMPARE(vm.showsEmptyState(), !failed);
+        QCOMPARE(vm.showsErrorState(), failed);
+        QCOMPARE(emptyChanges.count(), failed ? 0 : 1);
+        QCOMPARE(errorChanges.count(), failed ? 1 : 0);
+
+        // A retry that finds the list leaves the error state.
+        routes.clear();
+        route("GET", listPath, answer(listJson({"a"})));
+        QVERIFY(runTask(vm.loadDevices()).succeeded());
+        QVERIFY(!vm.showsErrorState());
+        QVERIFY(!vm.showsEmptyState());
     }
 
     // The list screen's own reload every minute: no loading state to flicker,

@@ -353,6 +353,21 @@ void ScriptedServer::perform(Connection* connection, Response response)
         connection->socket->abort();
         return;
     }
+    case Response::Action::Drip: {
+        // Never whole: each byte restarts an idle timeout, so only a deadline ends it.
+        connection->busy = true;
+        connection->closing = true;
+        const QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' '
+                                + reasonPhrase(response.status) + "\r\nContent-Type: application/json\r\n"
+                                + "Content-Length: " + QByteArray::number(response.body.size() + 100000)
+                                + "\r\n\r\n";
+        connection->socket->write(head + response.body);
+        auto* drip = new QTimer(connection);
+        QTcpSocket* socket = connection->socket;
+        connect(drip, &QTimer::timeout, socket, [socket] { socket->write(" "); });
+        drip->start(response.dripMs);
+        return;
+    }
     case Response::Action::Close:
         connection->closing = true;
         connection->socket->close();

@@ -42,7 +42,9 @@ public:
             Stall,           // never answer (the client's timeout fires)
             ResetMidBody,    // send headers and half the body, then reset the connection
             Close,           // close the connection without answering
+            Drip,            // headers announcing far more than the body, then one byte every dripMs
         } action = Action::Answer;
+        int dripMs = 100;
         int delayMs = 0;     // answer after this delay
         // After the body, this many filler bytes, written only as fast as the
         // client reads them (chunked unless a Content-Length is given), so a

@@ -177,6 +177,25 @@ private slots:
         QTRY_COMPARE(server->requests().last().body, QByteArray(R"({"screen_time_limit_minutes":135})"));
     }
 
+    // The account's devices are unknown, not none: no "No Devices" beside the error.
+    void failedFirstLoadIsAnErrorNotAnEmptyList()
+    {
+        quit();
+        Response page;
+        page.status = 500;
+        page.body = "<html><body><h1>Internal Server Error</h1></body></html>";
+        page.headers["Content-Type"] = "text/html";
+        faults["GET /api/v1/devices"] = page;
+        QVERIFY(launchSignedIn());
+        QTRY_VERIFY(shown("listLoadError"));
+        QCOMPARE(textOf("loadErrorText"), QStringLiteral("Server error: 500"));
+        QVERIFY(!item("emptyState"));
+        QVERIFY(!shown("errorBanner"));  // the placeholder says it already
+        QVERIFY(press("loadRetryButton"));
+        QTRY_VERIFY(shown("deviceRow_d1"));
+        QVERIFY(!item("listLoadError"));
+    }
+
     void emptyDeleteAnswerKeepsTheRow()
     {
         QVERIFY(openDevice(QStringLiteral("d1")));
@@ -214,8 +233,12 @@ private slots:
         QVERIFY(press("weekendsStepperIncrement"));
         QTRY_VERIFY_WITH_TIMEOUT(shown("errorBanner"), 30000);
         probe.stop();
-        QCOMPARE(textOf("errorBannerText"), QStringLiteral("The service did not answer in time"));
+        QCOMPARE(textOf("errorBannerText"),
+                 QStringLiteral("The service did not answer in time; the change may or may not have been applied."));
         QVERIFY(!detailVM()->isSaving());
+        // What the service holds is fetched again, so the controls show the truth.
+        QTRY_COMPARE(server->requests().last().method, QByteArray("GET"));
+        QCOMPARE(server->requests().last().target, QByteArray("/api/v1/devices/d1/policy"));
         qInfo("longest gap between 5 ms ticks while waiting: %lld ms", longestGap);
         QVERIFY2(longestGap < 2000, qPrintable(QString::number(longestGap)));
 

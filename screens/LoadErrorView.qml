@@ -1,0 +1,64 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// What a screen shows in its content's place when the content could not be
+// fetched: the failure and a way on. Never the empty state, which would say
+// the account has nothing when nothing is known.
+ColumnLayout {
+    id: root
+
+    required property string text
+    // After a 401 only a new sign-in can succeed, so no Retry.
+    property bool sessionExpired: false
+
+    signal retry()
+    signal signInAgain()
+
+    spacing: 6
+
+    SymbolImage {
+        Layout.alignment: Qt.AlignHCenter
+        name: "exclamationmark.triangle"
+        size: 44
+        color: Theme.secondary
+    }
+    Label {
+        Layout.alignment: Qt.AlignHCenter
+        Layout.topMargin: 4
+        text: "Error"
+        font: Theme.title2
+        color: Theme.primary
+    }
+    Label {
+        objectName: "loadErrorText"
+        Layout.fillWidth: true
+        Announcement { text: parent.text }
+        text: root.text
+        textFormat: Text.PlainText
+        font: Theme.body
+        color: Theme.secondary
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+    }
+    ProminentButton {
+        objectName: "loadRetryButton"
+        Layout.alignment: Qt.AlignHCenter
+        Layout.topMargin: 8
+        visible: !root.sessionExpired
+        text: "Retry"
+        leftPadding: 16
+        rightPadding: 16
+        onClicked: root.retry()
+    }
+    ProminentButton {
+        objectName: "loadSignInAgainButton"
+        Layout.alignment: Qt.AlignHCenter
+        Layout.topMargin: 8
+        visible: root.sessionExpired
+        text: "Sign In Again"
+        leftPadding: 16
+        rightPadding: 16
+        onClicked: root.signInAgain()
+    }
+}
