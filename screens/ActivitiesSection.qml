@@ -30,7 +30,7 @@ SectionCard {
                 contentItem: SymbolImage {
                     name: "plus.circle.fill"
                     size: Theme.title2.pixelSize + 3
-                    color: Theme.accent
+                    color: Theme.accentText
                 }
                 onClicked: {
                     if (!root.addSheet)
@@ -105,6 +105,7 @@ SectionCard {
             id: prototype
             readonly property real dividerHeight: 1
             visible: false
+            measureOnly: true
             Layout.fillWidth: true
             vm: root.vm
             activity: ({ name: "", detailsText: "", enabled: true, id: "" })

@@ -11,6 +11,8 @@ ColumnLayout {
     required property DeviceDetailViewModel vm
     required property var activity
     property bool last: true
+    // A row built only to be measured: out of the accessible tree.
+    property bool measureOnly: false
 
     spacing: 0
 
@@ -47,6 +49,7 @@ ColumnLayout {
         HouseSwitch {
             objectName: "activitySwitch"
             Accessible.name: "Activity " + row.activity.name
+            Accessible.ignored: row.measureOnly
             checked: row.activity.enabled
             // The state object flips `enabled`; the switch follows its answer.
             onToggled: {
@@ -60,6 +63,7 @@ ColumnLayout {
             symbol: "trash"
             tint: Theme.red
             Accessible.name: "Delete activity " + row.activity.name
+            Accessible.ignored: row.measureOnly
             onClicked: row.vm.startDeleteActivity(row.activity.id)
         }
     }

@@ -42,7 +42,7 @@ FormSheet {
         FormSection {
             Layout.fillWidth: true
             header: "Name"
-            TextField {
+            HouseTextField {
                 id: nameField
                 objectName: "activityNameField"
                 Layout.fillWidth: true

@@ -129,7 +129,7 @@ Popup {
                         color: Theme.secondary
                         Accessible.ignored: true
                     }
-                    TextField {
+                    HouseTextField {
                         id: nameField
                         objectName: "deviceNameField"
                         Layout.fillWidth: true
@@ -146,7 +146,7 @@ Popup {
                         color: Theme.secondary
                         Accessible.ignored: true
                     }
-                    TextField {
+                    HouseTextField {
                         id: childField
                         objectName: "childNameField"
                         Layout.fillWidth: true

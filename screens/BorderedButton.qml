@@ -27,13 +27,13 @@ T.Button {
             visible: control.symbol !== ""
             name: control.symbol
             size: 15
-            color: Theme.accent
+            color: Theme.accentText
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: control.text
             font: control.font
-            color: Theme.accent
+            color: Theme.accentText
             horizontalAlignment: Text.AlignHCenter
         }
     }

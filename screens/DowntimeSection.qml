@@ -56,13 +56,14 @@ SectionCard {
             implicitHeight: implicitContentHeight + topPadding + bottomPadding
             focusPolicy: Qt.TabFocus
             Accessible.role: Accessible.Button
-            Accessible.name: "Reset " + header.window + " downtime"
+            Accessible.name: header.window !== "" ? "Reset " + header.window + " downtime" : "Reset downtime"
+            Accessible.ignored: !visible
             Accessible.onPressAction: clicked()
             Keys.onReturnPressed: clicked()
             contentItem: Text {
                 text: reset.text
                 font: reset.font
-                color: reset.down ? Qt.darker(Theme.accent, 1.3) : Theme.accent
+                color: reset.down ? Qt.darker(Theme.accentText, 1.3) : Theme.accentText
             }
             background: Item { FocusRing { target: reset; radius_: 4 } }
             onClicked: header.resetClicked()

@@ -29,7 +29,7 @@ FormSheet {
         FormSection {
             Layout.fillWidth: true
             header: "Device Name"
-            TextField {
+            HouseTextField {
                 id: nameField
                 objectName: "renameDeviceField"
                 Layout.fillWidth: true
@@ -46,7 +46,7 @@ FormSheet {
         FormSection {
             Layout.fillWidth: true
             header: "Child Name"
-            TextField {
+            HouseTextField {
                 id: childField
                 objectName: "renameChildField"
                 Layout.fillWidth: true

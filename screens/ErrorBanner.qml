@@ -22,7 +22,7 @@ Rectangle {
     visible: applies && vm.error !== undefined && !dismissed
     implicitHeight: row.implicitHeight + 16
     radius: Theme.controlRadius
-    color: Theme.dark ? "#3a1d1b" : "#fdecea"
+    color: Theme.errorBackground
     border.color: Theme.red
     border.width: 1
     // Announced when it appears, not only drawn.

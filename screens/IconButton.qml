@@ -7,7 +7,7 @@ T.ToolButton {
     id: control
 
     required property string symbol
-    property color tint: Theme.accent
+    property color tint: Theme.accentText
     // Off while what the button opened is on screen, so no tip covers it.
     property bool tipAllowed: true
 

@@ -13,6 +13,35 @@ Item {
     property bool isRegister: modeSwitch.currentIndex === 1
     property bool showServerSettings: false
 
+    // Return in any field does what the button would.
+    function submit() {
+        if (!submitButton.enabled)
+            return
+        if (root.isRegister)
+            root.authVM.startRegister(nameField.text, emailField.text, passwordField.text)
+        else
+            root.authVM.startLogin(emailField.text, passwordField.text)
+    }
+
+    // Typing goes somewhere from the first frame: the e-mail, or the
+    // password when the e-mail is remembered from the last sign-in.
+    Component.onCompleted: {
+        emailField.text = root.authVM.rememberedEmail
+        if (emailField.text !== "")
+            passwordField.forceActiveFocus(Qt.TabFocusReason)
+        else
+            emailField.forceActiveFocus(Qt.TabFocusReason)
+    }
+
+    Connections {
+        target: root.authVM
+        // Back to the password, selected, so the next try is typed over it.
+        function onSignInFailed() {
+            passwordField.forceActiveFocus(Qt.TabFocusReason)
+            passwordField.selectAll()
+        }
+    }
+
     ScrollView {
         id: scroll
         anchors.fill: parent
@@ -63,6 +92,7 @@ Item {
                     Layout.leftMargin: Theme.padding
                     Layout.rightMargin: Theme.padding
                     model: ["Sign In", "Sign Up"]
+                    onCurrentIndexChanged: root.authVM.clearError()
                 }
 
                 ColumnLayout {
@@ -70,8 +100,9 @@ Item {
                     Layout.leftMargin: Theme.padding
                     Layout.rightMargin: Theme.padding
                     spacing: 16
-                    TextField {
+                    HouseTextField {
                         id: nameField
+                        onAccepted: root.submit()
                         objectName: "nameField"
                         Layout.fillWidth: true
                         visible: root.isRegister
@@ -79,8 +110,9 @@ Item {
                         Accessible.name: "Name"
                         font: Theme.body
                     }
-                    TextField {
+                    HouseTextField {
                         id: emailField
+                        onAccepted: root.submit()
                         objectName: "emailField"
                         Layout.fillWidth: true
                         placeholderText: "Email"
@@ -88,8 +120,9 @@ Item {
                         font: Theme.body
                         inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
                     }
-                    TextField {
+                    HouseTextField {
                         id: passwordField
+                        onAccepted: root.submit()
                         objectName: "passwordField"
                         Layout.fillWidth: true
                         placeholderText: "Password"
@@ -117,7 +150,7 @@ Item {
                 }
 
                 ProminentButton {
-                    id: submit
+                    id: submitButton
                     objectName: "submitButton"
                     Layout.fillWidth: true
                     Layout.leftMargin: Theme.padding
@@ -128,12 +161,7 @@ Item {
                     // isLoading read here, not only inside canSubmit: a binding
                     // re-evaluates only on the properties it reads itself.
                     enabled: !root.authVM.isLoading && root.authVM.canSubmit(emailField.text, passwordField.text)
-                    onClicked: {
-                        if (root.isRegister)
-                            root.authVM.startRegister(nameField.text, emailField.text, passwordField.text)
-                        else
-                            root.authVM.startLogin(emailField.text, passwordField.text)
-                    }
+                    onClicked: root.submit()
                 }
 
                 T.Button {
@@ -195,7 +223,7 @@ Item {
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 8
-                TextField {
+                HouseTextField {
                     objectName: "serverField"
                     Layout.fillWidth: true
                     placeholderText: root.authVM.defaultServerURL

@@ -40,6 +40,10 @@ RowLayout {
         objectName: root.objectName + "Control"
         namePrefix: root.objectName
         accessibleName: root.accessibleName + ", " + MinuteSteps.spokenText(root.minutes)
+        value: root.minutes
+        minimumValue: MinuteSteps.minimum
+        maximumValue: MinuteSteps.maximum
+        stepSize: MinuteSteps.stepSize
         canIncrease: MinuteSteps.canStep(root.minutes, 1)
         canDecrease: MinuteSteps.canStep(root.minutes, -1)
         onStepped: (direction) => root.step(direction)

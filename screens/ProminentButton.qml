@@ -33,7 +33,7 @@ T.Button {
             visible: !control.busy
             text: control.text
             font: control.font
-            color: Theme.textOnAccent
+            color: control.enabled || control.busy ? Theme.textOnAccent : Theme.disabledText
         }
         Spinner {
             objectName: "busyIndicator"
@@ -48,8 +48,9 @@ T.Button {
     background: Rectangle {
         implicitWidth: 64
         radius: Theme.controlRadius
-        color: control.down ? Qt.darker(control.fill, 1.15) : control.fill
-        opacity: control.enabled || control.busy ? 1 : 0.45
+        // Grey when disabled: a faded accent still reads as pressable on a dark window.
+        color: !control.enabled && !control.busy ? Theme.disabledFill
+                                                 : control.down ? Qt.darker(control.fill, 1.15) : control.fill
         FocusRing { target: control }
     }
 }

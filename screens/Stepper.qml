@@ -14,6 +14,12 @@ FocusScope {
     property string accessibleName: ""
     property bool canIncrease: true
     property bool canDecrease: true
+    // What a screen reader reports as the value and its range; the owner's
+    // figures, since the stepper keeps none of its own.
+    property real value: 0
+    property real minimumValue: 0
+    property real maximumValue: 0
+    property real stepSize: 1
 
     signal stepped(int direction)
 

@@ -30,6 +30,10 @@ RowLayout {
         implicitWidth: 68
         implicitHeight: 26
         accessibleName: root.accessibleName !== "" ? root.accessibleName : root.text
+        value: root.value
+        minimumValue: root.from
+        maximumValue: root.to
+        stepSize: root.stepSize
         canIncrease: root.value < root.to
         canDecrease: root.value > root.from
         onStepped: (direction) => root.value = Math.max(root.from, Math.min(root.to, root.value + direction * root.stepSize))

@@ -46,6 +46,9 @@ RowLayout {
         id: part
 
         property string partName: ""
+        // The names a screen reader's value interface reads the range by.
+        readonly property int minimumValue: from
+        readonly property int maximumValue: to
 
         editable: true
         wrap: true

@@ -11,7 +11,7 @@ RowLayout {
     property string title: ""
     property string subtitle: ""
     property string icon: ""
-    property color iconColor: Theme.accent
+    property color iconColor: Theme.accentText
     property bool isOn: false
 
     signal toggled(bool on)

@@ -23,6 +23,9 @@ Popup {
     padding: 20
     closePolicy: Popup.CloseOnEscape
 
+    // The safe choice has the focus, drawn, so Return or Space keeps the window.
+    onOpened: cancelButton.forceActiveFocus(Qt.TabFocusReason)
+
     Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, Theme.dark ? 0.45 : 0.22) }
 
     background: Rectangle {
@@ -75,6 +78,7 @@ Popup {
             Layout.alignment: Qt.AlignRight
             spacing: 8
             BorderedButton {
+                id: cancelButton
                 objectName: "unsavedCancelButton"
                 text: "Cancel"
                 Accessible.onPressAction: root.close()
@@ -84,7 +88,7 @@ Popup {
                 objectName: "unsavedQuitButton"
                 implicitWidth: implicitContentWidth + 28
                 text: "Quit Anyway"
-                fill: Theme.red
+                fill: Theme.destructiveFill
                 enabled: !root.waiting
                 Accessible.onPressAction: root.quitConfirmed()
                 onClicked: root.quitConfirmed()

@@ -3,6 +3,7 @@
 #include "KeychainHelper.h"
 
 #include <QPointer>
+#include <QSettings>
 #include <QVariantMap>
 
 namespace {
@@ -13,6 +14,21 @@ const QString addressNotKept = QStringLiteral(
 const QString sessionNotKept = QStringLiteral(
     "This sign-in will not be remembered after Lumaro quits: "
     "the system's credential store did not save it (it may be locked or missing).");
+
+// Beside the window's geometry; nothing secret goes here.
+const QString emailSetting = QStringLiteral("signIn/email");
+
+QString rememberedEmailSetting()
+{
+    const QSettings settings(QStringLiteral("Lumaro"), QStringLiteral("Lumaro"));
+    return settings.value(emailSetting).toString();
+}
+
+void rememberEmail(const QString& email)
+{
+    QSettings settings(QStringLiteral("Lumaro"), QStringLiteral("Lumaro"));
+    settings.setValue(emailSetting, email);
+}
 
 QVariantMap toVariant(const User& user)
 {
@@ -27,6 +43,7 @@ QCoro::Task<std::unique_ptr<AuthViewModel>> AuthViewModel::create()
     APIClient::shared();  // created on first use, here at start-up
     const auto storedURL = co_await KeychainHelper::get(QStringLiteral("server_url"));
     model->m_serverURL = storedURL.value_or(APIClient::defaultServerURL());
+    model->m_rememberedEmail = rememberedEmailSetting();
     const auto token = co_await KeychainHelper::get(QStringLiteral("auth_token"));
     if (token) {
         model->m_isAuthenticated = true;
@@ -129,6 +146,11 @@ QCoro::Task<void> AuthViewModel::signIn(std::function<QCoro::Task<TokenResponse>
         User account = co_await APIClient::shared().me();
         if (!self)
             co_return;
+        if (account.email != m_rememberedEmail) {
+            m_rememberedEmail = account.email;
+            rememberEmail(m_rememberedEmail);
+            emit rememberedEmailChanged();
+        }
         setUser(std::move(account));
         // The client keeps a token the store refused for this run only.
         if (KeychainHelper::keptForThisRunOnly(QStringLiteral("auth_token")))
@@ -140,7 +162,13 @@ QCoro::Task<void> AuthViewModel::signIn(std::function<QCoro::Task<TokenResponse>
             co_return;
         setError(describeError(e));
         setLoading(false);
+        emit signInFailed();
     }
+}
+
+void AuthViewModel::clearError()
+{
+    setError(std::nullopt);
 }
 
 // GCC 12 destroys a lambda written inside a co_await expression twice, which

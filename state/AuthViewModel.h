@@ -37,6 +37,10 @@ class AuthViewModel final : public QObject
     Q_PROPERTY(QString serverURL READ serverURL WRITE setServerURL NOTIFY serverURLChanged)
     // The address used when none is stored (the address field's placeholder).
     Q_PROPERTY(QString defaultServerURL READ defaultServerURL CONSTANT)
+    // The e-mail of the last sign-in on this machine, or empty: the sign-in
+    // screen fills it in and starts in the password field. Kept with the
+    // window's settings; never the password.
+    Q_PROPERTY(QString rememberedEmail READ rememberedEmail NOTIFY rememberedEmailChanged)
 
 public:
     // Reads "server_url" and then "auth_token" before returning, so the first
@@ -51,6 +55,7 @@ public:
     QString serverURL() const { return m_serverURL; }
     void setServerURL(const QString& url);
     static QString defaultServerURL() { return APIClient::defaultServerURL(); }
+    QString rememberedEmail() const { return m_rememberedEmail; }
 
     QVariant userValue() const;
     QVariant errorValue() const;
@@ -73,12 +78,19 @@ public:
     // e-mail and a password (blanks count; an empty name is fine).
     Q_INVOKABLE bool canSubmit(const QString& email, const QString& password) const;
 
+    // Switching between sign-in and sign-up: the other form's failure no
+    // longer applies.
+    Q_INVOKABLE void clearError();
+
 signals:
     void isAuthenticatedChanged();
     void userChanged();
     void isLoadingChanged();
     void errorChanged();
     void serverURLChanged();
+    void rememberedEmailChanged();
+    // A sign-in or sign-up failed; `error` says why.
+    void signInFailed();
 
 private:
     AuthViewModel() = default;
@@ -99,6 +111,7 @@ private:
     bool m_isLoading = false;
     std::optional<QString> m_error;
     QString m_serverURL;
+    QString m_rememberedEmail;
     // Counts sign-ins and sign-outs, so a start-up check that ends after one
     // changes nothing.
     quint64 m_session = 0;

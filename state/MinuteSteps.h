@@ -14,12 +14,21 @@ class MinuteSteps final : public QObject
     QML_ELEMENT
     QML_SINGLETON
 
+    // The bounds and the step, for what a screen reader reports of a stepper.
+    Q_PROPERTY(qint64 minimum READ minimumMinutes CONSTANT)
+    Q_PROPERTY(qint64 maximum READ maximumMinutes CONSTANT)
+    Q_PROPERTY(qint64 stepSize READ stepMinutes CONSTANT)
+
 public:
     static constexpr qint64 minimum = 15;
     static constexpr qint64 maximum = 720;
     static constexpr qint64 stepSize = 15;
 
     explicit MinuteSteps(QObject* parent = nullptr);
+
+    static qint64 minimumMinutes() { return minimum; }
+    static qint64 maximumMinutes() { return maximum; }
+    static qint64 stepMinutes() { return stepSize; }
 
     // The figure `steps` steps on, held within 15…720; nothing when that
     // leaves it where it is (a stepper at its end).

@@ -2,6 +2,7 @@
 
 #include "KeychainHelper.h"
 
+#include <QSettings>
 #include <QTest>
 #include <qcoro/qcorotask.h>
 
@@ -11,6 +12,8 @@ void UiSession::clearStore()
         for (const char* key : {"auth_token", "server_url"})
             QCoro::waitFor(KeychainHelper::store().remove(QString::fromLatin1(service), QString::fromLatin1(key)));
     }
+    // What an earlier test's sign-in left beside the window's settings.
+    QSettings(QStringLiteral("Lumaro"), QStringLiteral("Lumaro")).clear();
 }
 
 void UiSession::storeEntry(const QString& key, const QString& value)

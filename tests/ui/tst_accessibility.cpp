@@ -61,6 +61,17 @@ QString primaryAction(QAccessible::Role role)
     }
 }
 
+// Every name in the tree, shown or not: a hidden row still reaches a screen
+// reader that walks the tree.
+void collectNames(QAccessibleInterface* iface, QStringList& names, int depth = 0)
+{
+    if (!iface || !iface->isValid() || depth > 80)
+        return;
+    names.append(iface->text(QAccessible::Name));
+    for (int i = 0; i < iface->childCount(); ++i)
+        collectNames(iface->child(i), names, depth + 1);
+}
+
 void collect(QAccessibleInterface* iface, QList<Control>& found, int depth = 0)
 {
     if (!iface || !iface->isValid() || depth > 80)
@@ -170,6 +181,16 @@ protected:
             QVERIFY2(operable(c.role), what.constData());
             if (c.item->inherits("QQuickAbstractButton") && c.role != QAccessible::EditableText)
                 QVERIFY2(!primaryAction(c.role).isEmpty(), what.constData());
+            // A stepper says where it stands, not 0 of 0.
+            if (c.role == QAccessible::SpinBox) {
+                QAccessibleValueInterface* value = c.iface->valueInterface();
+                QVERIFY2(value, what.constData());
+                const double low = value->minimumValue().toDouble(), high = value->maximumValue().toDouble();
+                const double now = value->currentValue().toDouble();
+                QVERIFY2(low < high && low <= now && now <= high,
+                         (what + QByteArray(" ") + QByteArray::number(now) + " in " + QByteArray::number(low) + "…"
+                          + QByteArray::number(high)).constData());
+            }
             const QString action = primaryAction(c.role);
             if (!action.isEmpty()) {
                 QVERIFY2(c.iface->actionInterface(), what.constData());
@@ -177,6 +198,11 @@ protected:
             }
         }
         QVERIFY(operated > 0);
+        // A name pieced together around an empty part ("Activity ", "Reset  downtime").
+        QStringList names;
+        collectNames(QAccessible::queryAccessibleInterface(window), names);
+        for (const QString& name : names)
+            QVERIFY2(!name.contains(QStringLiteral("  ")) && name == name.trimmed(), qPrintable('"' + name + '"'));
         if (expectDisabled)
             QVERIFY2(disabled > 0, "no disabled control was audited");
     }

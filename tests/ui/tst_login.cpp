@@ -19,6 +19,13 @@ class LoginScreenTest : public QObject
     bool signedIn() { return Ui::isShown(item("navigationStack")); }
     bool onSignIn() { return Ui::isShown(item("submitButton")); }
 
+    // Keys to whatever has the focus, as a parent types.
+    void keys(const QString& text)
+    {
+        for (const QChar ch : text)
+            QTest::sendKeyEvent(QTest::Click, window, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+
     void signIn(const QString& email, const QString& password)
     {
         Ui::type(window, item("emailField"), email);
@@ -120,9 +127,37 @@ private slots:
         QTRY_VERIFY(Ui::isShown(item("signOutItem")));
         Ui::click(window, item("signOutItem"));
         QTRY_VERIFY(onSignIn());
-        QCOMPARE(Ui::text(item("emailField")), QString());
+        // The e-mail is remembered, so the password is what is typed next.
+        QCOMPARE(Ui::text(item("emailField")), QStringLiteral("pat@example.com"));
         QCOMPARE(Ui::text(item("passwordField")), QString());
+        QTRY_VERIFY(item("passwordField")->hasActiveFocus());
         QTRY_VERIFY(!UiSession::storedEntry(QStringLiteral("auth_token")).has_value());
+    }
+
+    // Typing and Return alone, from the first frame: the keys go to the
+    // focused field, and a failure puts the focus back on the password.
+    void keyboardAloneSignsIn()
+    {
+        QTRY_VERIFY(item("emailField")->hasActiveFocus());
+        keys(QStringLiteral("pat@example.com"));
+        QTest::keyClick(window, Qt::Key_Tab);
+        keys(QStringLiteral("wrong-one"));
+        QTest::keyClick(window, Qt::Key_Return);
+        QTRY_COMPARE(Ui::text(item("errorText")), QStringLiteral("Incorrect email or password"));
+        QTRY_VERIFY(item("passwordField")->hasActiveFocus());
+        QCOMPARE(item("passwordField")->property("selectedText").toString(), QStringLiteral("wrong-one"));
+
+        keys(QStringLiteral("secret-1"));  // typed over the selection
+        QTest::keyClick(window, Qt::Key_Return);
+        QTRY_VERIFY(signedIn());
+    }
+
+    void modeSwitchClearsTheSignInError()
+    {
+        signIn(QStringLiteral("pat@example.com"), QStringLiteral("wrong"));
+        QTRY_VERIFY(Ui::isShown(item("errorText")));
+        Ui::click(window, item("segment_Sign Up"));
+        QVERIFY(!Ui::isShown(item("errorText")));
     }
 
     void storedValidTokenOpensSignedIn()
