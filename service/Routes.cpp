@@ -163,20 +163,13 @@ Routes::Routes(Database& db, Timing timing, bool logRequests)
     };
 }
 
-void Routes::install(httplib::Server& server)
+void Routes::install(GuardedServer& server)
 {
     // Routing is done here rather than by the library, which cannot tell an unknown
     // path (404) from a known path asked with the wrong method (405).
-    const std::string any = ".*";
-    auto handler = [this](const httplib::Request& request, httplib::Response& response) {
+    server.handleAll([this](const httplib::Request& request, httplib::Response& response) {
         dispatch(request, response);
-    };
-    server.Get(any, handler);
-    server.Post(any, handler);
-    server.Put(any, handler);
-    server.Patch(any, handler);
-    server.Delete(any, handler);
-    server.Options(any, handler);
+    });
 
     server.set_payload_max_length(kMaxBodyBytes);
     // Statuses the library answers by itself (413, 400 for a malformed request, ...) get the JSON error body too.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Database.h"
+#include "GuardedServer.h"
 #include "SignInThrottle.h"
 
 #include <httplib.h>
@@ -20,7 +21,7 @@ public:
     };
 
     Routes(Database& db, Timing timing, bool logRequests);
-    void install(httplib::Server& server);
+    void install(GuardedServer& server);
 
 private:
     struct Call {
