@@ -73,6 +73,24 @@ std::string statusText(int status)
     }
 }
 
+// Text from a request as the log shows it: printable ASCII as it is, every other byte (and the
+// backslash) as \xNN, so a path cannot start a line of its own or send a terminal escape.
+std::string forLog(std::string_view text)
+{
+    std::string shown;
+    shown.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7f && byte != '\\') {
+            shown += c;
+        } else {
+            static constexpr char digits[] = "0123456789abcdef";
+            shown += { '\\', 'x', digits[byte >> 4], digits[byte & 0x0f] };
+        }
+    }
+    return shown;
+}
+
 void answer(httplib::Response& response, int status, const Json& body)
 {
     response.status = status;
@@ -189,7 +207,8 @@ void Routes::install(GuardedServer& server)
     if (logRequests_) {
         // Method, path and status only: tokens travel in headers and passwords in bodies, neither is logged.
         server.set_logger([](const httplib::Request& request, const httplib::Response& response) {
-            std::fprintf(stderr, "%s %s %d\n", request.method.c_str(), request.path.c_str(), response.status);
+            std::fprintf(stderr, "%s %s %d\n", forLog(request.method).c_str(), forLog(request.path).c_str(),
+                         response.status);
         });
     }
     // An answer goes out as two writes, head and body. With Nagle's algorithm the body

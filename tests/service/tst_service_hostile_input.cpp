@@ -204,6 +204,17 @@ private slots:
                  qPrintable(QString("VmRSS %1 KiB before, %2 KiB after").arg(before).arg(after)));
     }
 
+    void theLogShowsControlCharactersEscaped()
+    {
+        LiveService logged;
+        logged.captureLog();
+        QVERIFY2(logged.start(), qPrintable(logged.error()));
+        const Reply reply = logged.exchange("GET /api/v1/%0Aforged%20200%1b[2J%5cx0a HTTP/1.1\r\nHost: x\r\n"
+                                            "Connection: close\r\n\r\n");
+        QCOMPARE(reply.status, 404);
+        QCOMPARE(logged.readLog(1), QByteArray("GET /api/v1/\\x0aforged 200\\x1b[2J\\x5cx0a 404\n"));
+    }
+
     // The console holds several keep-alive connections open; idle ones must not
     // keep every worker busy while another client waits.
     void idleConnectionsDoNotHoldUpOthers()
