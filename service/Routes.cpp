@@ -272,9 +272,11 @@ void Routes::dispatch(const httplib::Request& request, httplib::Response& respon
         answer(response, error.status, { { "detail", error.detail } });
     } catch (const ValidationError& error) {
         answer(response, 422, { { "detail", error.detail() } });
+    } catch (const InvalidValue& error) {
+        answer(response, 422, { { "detail", error.what() } });
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "lumaro-service: %s %s failed: %s\n", request.method.c_str(), request.path.c_str(),
-                     error.what());
+        std::fprintf(stderr, "lumaro-service: %s %s failed: %s\n", forLog(request.method).c_str(),
+                     forLog(request.path).c_str(), forLog(error.what()).c_str());
         answer(response, 500, { { "detail", "Internal Server Error" } });
     }
 

@@ -215,6 +215,61 @@ private slots:
         QCOMPARE(logged.readLog(1), QByteArray("GET /api/v1/\\x0aforged 200\\x1b[2J\\x5cx0a 404\n"));
     }
 
+    // Text a person types is bounded in characters, not bytes, and each refusal says which bound it met.
+    void textBeyondItsBoundIsRefused_data()
+    {
+        QTest::addColumn<QString>("request"); // method and path; the body is a valid one with `key` set to `value`
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("detail");
+        const QString longest(200, QChar(0xe9));
+        const QString signUp = "POST /api/v1/auth/register", rename = "PATCH {device}";
+        const QString beat = "POST /api/v1/agent/heartbeat";
+        QTest::newRow("password of 8") << signUp << "password" << "8 chars!" << 200 << "";
+        QTest::newRow("password of 7") << signUp << "password" << "7 chars" << 422
+                                       << "Password must be at least 8 characters.";
+        QTest::newRow("parent's name of 201") << signUp << "name" << longest + "e" << 422
+                                              << "Name must be at most 200 characters.";
+        QTest::newRow("device name of 200") << rename << "name" << longest << 200 << "";
+        QTest::newRow("device name of 201") << rename << "name" << longest + "e" << 422
+                                            << "Device name must be at most 200 characters.";
+        QTest::newRow("new device's child of a MB") << "POST /api/v1/devices" << "child_name" << QString(1'000'000, 'a')
+                                                    << 422 << "Child's name must be at most 200 characters.";
+        QTest::newRow("activity name of 201") << "POST {device}/activities" << "name" << longest + "e" << 422
+                                              << "Activity name must be at most 200 characters.";
+        QTest::newRow("agent version of 64") << beat << "agent_version" << QString(64, '1') << 200 << "";
+        QTest::newRow("agent version of 65") << beat << "agent_version" << QString(65, '1') << 422
+                                             << "Agent version must be at most 64 characters.";
+        QTest::newRow("agent version with NUL") << beat << "agent_version" << QString("1.0") + QChar(0) << 422
+                                                << "Agent version must not hold control characters.";
+    }
+    void textBeyondItsBoundIsRefused()
+    {
+        QFETCH(QString, request);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(int, status);
+        QFETCH(QString, detail);
+        const QString method = request.section(' ', 0, 0);
+        const QString path = request.section(' ', 1).replace("{device}", QString::fromStdString(devicePath(device)));
+        json body = path.endsWith("/activities") ? kPianoActivity : json::object();
+        std::string auth = token;
+        if (path.endsWith("/register"))
+            body = { { "email", std::string(QTest::currentDataTag()) + "@example.com" },
+                     { "password", "long enough" },
+                     { "name", "" } };
+        else if (path.endsWith("/devices"))
+            body = { { "name", "Mac" }, { "child_name", "Kid" } };
+        else if (path.endsWith("/heartbeat"))
+            auth = device["api_token"].get<std::string>();
+        body[key.toStdString()] = value.toStdString();
+        const Reply reply = service.send(method.toStdString(), path.toStdString(), auth, body);
+        QCOMPARE(reply.status, status);
+        if (status != 200)
+            QCOMPARE(reply.detail(), detail.toStdString());
+    }
+
     // The console holds several keep-alive connections open; idle ones must not
     // keep every worker busy while another client waits.
     void idleConnectionsDoNotHoldUpOthers()
