@@ -310,12 +310,31 @@ Device Routes::requireDevice(const Account& account, const std::string& deviceId
     return std::move(*device);
 }
 
+void Routes::throttle(const SignInThrottle::Attempt& attempt, const char* what, bool count)
+{
+    const auto wait = count ? signInThrottle_.begin(attempt) : signInThrottle_.wait(attempt);
+    if (wait.count() == 0)
+        return;
+    const int seconds = static_cast<int>(std::chrono::ceil<std::chrono::seconds>(wait).count());
+    throw HttpError(429,
+                    std::string("Too many failed ") + what + ". Try again in " + std::to_string(seconds)
+                        + (seconds == 1 ? " second." : " seconds."),
+                    seconds);
+}
+
 Json Routes::registerAccount(const Call& call)
 {
     const Registration registration = readRegistration(parseObjectBody(call.request.body));
+    // A sign-up refused for a taken e-mail tells that the account exists, so such refusals
+    // count against the address like failed sign-ins, and together with them. Only refusals
+    // count: parents signing up at once from one address are not failing while under way.
+    const SignInThrottle::Attempt attempt { {}, call.request.remote_addr, SignInThrottle::Clock::now() };
+    throttle(attempt, "sign-ups", false);
     const Account account { randomId(), registration.email, registration.name };
-    if (!db_.createAccount(account, hashPassword(registration.password), nowMillis()))
+    if (!db_.createAccount(account, hashPassword(registration.password), nowMillis())) {
+        signInThrottle_.failed(attempt);
         throw HttpError(400, "Email already registered");
+    }
     return issueToken(account);
 }
 
@@ -324,13 +343,7 @@ Json Routes::login(const Call& call)
     const Credentials credentials = readCredentials(parseObjectBody(call.request.body));
     const SignInThrottle::Attempt attempt { emailKey(credentials.email), call.request.remote_addr,
                                             SignInThrottle::Clock::now() };
-    if (const auto wait = signInThrottle_.begin(attempt); wait.count() > 0) {
-        const int seconds = static_cast<int>(std::chrono::ceil<std::chrono::seconds>(wait).count());
-        throw HttpError(429,
-                        "Too many failed sign-ins. Try again in " + std::to_string(seconds)
-                            + (seconds == 1 ? " second." : " seconds."),
-                        seconds);
-    }
+    throttle(attempt, "sign-ins", true);
     const auto stored = db_.findCredential(credentials.email);
     const bool valid = verifyPassword(credentials.password, stored ? stored->passwordHash : decoyPasswordHash());
     if (!stored || !valid)

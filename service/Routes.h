@@ -37,6 +37,9 @@ private:
 
     void dispatch(const httplib::Request& request, httplib::Response& response);
     Json issueToken(const Account& account);
+    // Refuses with 429 while the attempt's address (or account) has failed too often; with
+    // `count`, the attempt counts as failed until it is told to have succeeded.
+    void throttle(const SignInThrottle::Attempt& attempt, const char* what, bool count);
     Account requireAccount(const httplib::Request& request);
     Device requireDevice(const Account& account, const std::string& deviceId);
 
@@ -61,6 +64,6 @@ private:
     Database& db_;
     const Timing timing_;
     const bool logRequests_;
-    SignInThrottle signInThrottle_;
+    SignInThrottle signInThrottle_; // failed sign-ins and sign-ups alike
     std::vector<Route> routes_;
 };

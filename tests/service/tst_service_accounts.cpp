@@ -133,6 +133,52 @@ private slots:
         QCOMPARE(bystander.status, bystanderStatus);
     }
 
+    // A refused sign-up tells that the e-mail has an account, so refusals are limited per address.
+    void failedSignUpsAreThrottled()
+    {
+        LiveService guarded;
+        QVERIFY2(guarded.start(), qPrintable(guarded.error()));
+        QVERIFY(!guarded.signUp("taken@example.com").empty());
+        const json taken = { { "email", "taken@example.com" }, { "password", "any-password" }, { "name", "" } };
+        for (int attempt = 0; attempt < 30; ++attempt)
+            QCOMPARE(guarded.post("/api/v1/auth/register", {}, taken).status, 400);
+        const Reply refused = guarded.post("/api/v1/auth/register", {},
+                                           { { "email", "fresh@example.com" }, { "password", "any-password" }, { "name", "" } });
+        QCOMPARE(refused.status, 429);
+        QVERIFY2(refused.detail().starts_with("Too many failed sign-ups. Try again in "), refused.body.c_str());
+    }
+
+    // Strangers guess the parent's password from addresses of their own; the parent signs in from 127.0.0.1.
+    void strangersFailuresLockTheParentOutOnlyInBulk_data()
+    {
+        QTest::addColumn<int>("addresses");
+        QTest::addColumn<int>("parentStatus");
+        QTest::newRow("ten failures from one address") << 1 << 200;
+        QTest::newRow("ten failures from each of ten addresses") << 10 << 429;
+    }
+    void strangersFailuresLockTheParentOutOnlyInBulk()
+    {
+        QFETCH(int, addresses);
+        QFETCH(int, parentStatus);
+        LiveService guarded;
+        QVERIFY2(guarded.start(), qPrintable(guarded.error()));
+        QVERIFY(!guarded.signUp("lee@example.com", "right-password").empty());
+        auto login = [&](const char* password, const std::string& from) {
+            const std::string body = json({ { "email", "lee@example.com" }, { "password", password } }).dump();
+            return guarded.exchange(QByteArray::fromStdString(
+                                        "POST /api/v1/auth/login HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+                                        "Content-Type: application/json\r\nContent-Length: "
+                                        + std::to_string(body.size()) + "\r\n\r\n" + body),
+                                    from.c_str());
+        };
+        for (int address = 2; address < 2 + addresses; ++address) {
+            for (int attempt = 0; attempt < 10; ++attempt)
+                QCOMPARE(login("wrong-password", "127.0.0." + std::to_string(address)).status, 401);
+        }
+        QCOMPARE(login("right-password", "127.0.0.2").status, 429);
+        QCOMPARE(login("right-password", "127.0.0.1").status, parentStatus);
+    }
+
     void anUnusedTokenExpiresAndAUsedOneLivesOn()
     {
         // Two and a half seconds of idle time.
