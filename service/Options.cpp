@@ -148,9 +148,14 @@ http://127.0.0.1:8765 (https with --cert). SIGINT or SIGTERM stops the service
 within a second, after answers already under way are sent.
 Exit status: 0 after a clean stop, 1 when it cannot start, 2 for a bad command line.
 
-Limits: 10 failed sign-ins a minute per account and 30 per client address,
-then 429 until the minute is over; request bodies up to 1 MiB (413 beyond,
-answered before the body is read); a request must arrive within 10 seconds.
+Limits: 10 failed sign-ins a minute per account from one address, 100 per
+account from all addresses together, and 30 failed sign-ins and refused
+sign-ups per address, then 429 until the minute is over; passwords of at
+least 8 characters; names up to 200 characters; 500 devices per account;
+1,440 minutes of usage per device and day; up to 100 header fields in 64 KiB
+(431 beyond); request bodies up to 1 MiB (413 beyond, answered before the
+body is read); a request must arrive within 10 seconds, its body after 2
+seconds at 512 bytes a second or more.
 
 Examples:
   lumaro-service --demo                        try the console on the demo data
