@@ -464,7 +464,7 @@ int benchScale()
 {
     Bench::Probe probe;
     probe.start();
-    ServiceProcess service({QStringLiteral("--quiet")});
+    ServiceProcess service({QStringLiteral("--quiet"), QStringLiteral("--max-devices"), QStringLiteral("1000")});
     if (!service.start())
         return std::fprintf(stderr, "%s\n", qPrintable(service.errorString())), 1;
 

@@ -13,8 +13,6 @@ namespace {
 constexpr size_t kMaxBodyBytes = 1024 * 1024;
 constexpr int kUsageDaysDefault = 7;
 constexpr int kUsageDaysMax = 90;
-// Far beyond a household; a bound so one account cannot fill the database or make its list endless.
-constexpr size_t kMaxDevicesPerAccount = 500;
 
 // An answer other than 200 with {"detail": text}.
 class HttpError : public std::exception {
@@ -157,10 +155,11 @@ const std::string& decoyPasswordHash()
 
 } // namespace
 
-Routes::Routes(Database& db, Timing timing, bool logRequests)
+Routes::Routes(Database& db, Timing timing, bool logRequests, size_t maxDevicesPerAccount)
     : db_(db)
     , timing_(timing)
     , logRequests_(logRequests)
+    , maxDevicesPerAccount_(maxDevicesPerAccount)
 {
     routes_ = {
         { "POST", { "api", "v1", "auth", "register" }, &Routes::registerAccount },
@@ -373,8 +372,8 @@ Json Routes::createDevice(const Call& call)
     const Account account = requireAccount(call.request);
     NewDevice fields = readNewDevice(parseObjectBody(call.request.body));
     const Device device = makeDevice(std::move(fields.name), std::move(fields.childName), nowMillis());
-    if (!db_.insertDevice(account.id, device, sha256Hex(device.apiToken), kMaxDevicesPerAccount))
-        throw HttpError(409, "An account can hold at most " + std::to_string(kMaxDevicesPerAccount)
+    if (!db_.insertDevice(account.id, device, sha256Hex(device.apiToken), maxDevicesPerAccount_))
+        throw HttpError(409, "An account can hold at most " + std::to_string(maxDevicesPerAccount_)
                                  + " devices. Remove one to add another.");
     return toJson(device);
 }

@@ -20,7 +20,7 @@ public:
         std::chrono::milliseconds policyUpdateDelay { 0 }; // on top of answerDelay
     };
 
-    Routes(Database& db, Timing timing, bool logRequests);
+    Routes(Database& db, Timing timing, bool logRequests, size_t maxDevicesPerAccount);
     void install(GuardedServer& server);
 
 private:
@@ -64,6 +64,7 @@ private:
     Database& db_;
     const Timing timing_;
     const bool logRequests_;
+    const size_t maxDevicesPerAccount_;
     SignInThrottle signInThrottle_; // failed sign-ins and sign-ups alike
     std::vector<Route> routes_;
 };

@@ -160,6 +160,12 @@ private slots:
         const json first = service.get("/api/v1/devices", parent).value[0];
         QCOMPARE(service.del(devicePath(first), parent).status, 200);
         QCOMPARE(service.post("/api/v1/devices", parent, json::parse(body)).status, 200);
+
+        LiveService fewer({ "--db", ":memory:", "--max-devices", "2" });
+        QVERIFY2(fewer.start(), qPrintable(fewer.error()));
+        const std::string owner = fewer.signUp("two-devices@example.com");
+        for (int status : { 200, 200, 409 })
+            QCOMPARE(fewer.post("/api/v1/devices", owner, json::parse(body)).status, status);
     }
 
     void aHeartbeatBringsTheDeviceOnline()
