@@ -107,7 +107,7 @@ int main(int argc, char* argv[])
             std::fprintf(stderr, "%s\n", qPrintable(service.errorString()));
             return 1;
         }
-        const QString token = service.registerAccount(QStringLiteral("reads@example.com"), QStringLiteral("pw"),
+        const QString token = service.registerAccount(QStringLiteral("reads@example.com"), QStringLiteral("pw-12345"),
                                                       QStringLiteral("Pat"));
         service.createDevice(token, QStringLiteral("Study Mac"), QStringLiteral("Alex"));
         service.createDevice(token, QStringLiteral("Family PC"), QStringLiteral("Sam"));

@@ -105,7 +105,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "%s\n", qPrintable(service.errorString()));
         return 1;
     }
-    const QString token = service.registerAccount(QStringLiteral("startup@example.com"), QStringLiteral("pw"),
+    const QString token = service.registerAccount(QStringLiteral("startup@example.com"), QStringLiteral("pw-12345"),
                                                   QStringLiteral("Pat"));
     for (int i = 0; i < 20; ++i)
         service.createDevice(token, QStringLiteral("Mac %1").arg(i + 1), QStringLiteral("Child %1").arg(i + 1));

@@ -237,7 +237,7 @@ int benchOpen()
     if (!service.start())
         return std::fprintf(stderr, "%s\n", qPrintable(service.errorString())), 1;
     probe.pause();
-    const QString token = service.registerAccount(QStringLiteral("open@example.com"), QStringLiteral("pw"),
+    const QString token = service.registerAccount(QStringLiteral("open@example.com"), QStringLiteral("pw-12345"),
                                                   QStringLiteral("Pat"));
     const QString id = idOf(service.createDevice(token, QStringLiteral("Study Mac"), QStringLiteral("Alex")));
     storeSignIn(service.baseUrl(), token);
@@ -351,7 +351,7 @@ int benchStorm()
         return std::fprintf(stderr, "%s\n", qPrintable(service.errorString())), 1;
     ServiceLog log(logPath);
     probe.pause();
-    const QString token = service.registerAccount(QStringLiteral("storm@example.com"), QStringLiteral("pw"),
+    const QString token = service.registerAccount(QStringLiteral("storm@example.com"), QStringLiteral("pw-12345"),
                                                   QStringLiteral("Pat"));
     const QString id = idOf(service.createDevice(token, QStringLiteral("Study Mac"), QStringLiteral("Alex")));
     storeSignIn(service.baseUrl(), token);
@@ -464,7 +464,7 @@ int benchScale()
 {
     Bench::Probe probe;
     probe.start();
-    ServiceProcess service({QStringLiteral("--quiet")});
+    ServiceProcess service({QStringLiteral("--quiet"), QStringLiteral("--max-devices"), QStringLiteral("1000")});
     if (!service.start())
         return std::fprintf(stderr, "%s\n", qPrintable(service.errorString())), 1;
 
@@ -476,7 +476,7 @@ int benchScale()
     std::vector<Account> accounts{{10, 5, {}, {}}, {1000, 500, {}, {}}};
     probe.pause();
     for (Account& a : accounts) {
-        a.token = service.registerAccount(QStringLiteral("scale%1@example.com").arg(a.devices), QStringLiteral("pw"),
+        a.token = service.registerAccount(QStringLiteral("scale%1@example.com").arg(a.devices), QStringLiteral("pw-12345"),
                                           QStringLiteral("Pat"));
         for (int i = 0; i < a.devices; ++i) {
             const json d = service.createDevice(a.token, QStringLiteral("Mac %1").arg(i + 1), QStringLiteral("Child %1").arg(i + 1));

@@ -33,6 +33,11 @@ ActivityPatch readFields(const Json& body, bool requireAll)
     if (const Json* value = field("enabled"))
         patch.enabled = readBool(*value, "enabled", problems);
     problems.throwIfAny();
+    if (patch.name) {
+        Bounds bounds;
+        bounds.atMost(*patch.name, kMaxNameCharacters, "Activity name");
+        bounds.throwIfAny();
+    }
     return patch;
 }
 

@@ -13,6 +13,7 @@
 namespace {
 
 constexpr int kSchemaVersion = 2;
+constexpr double kMinutesPerDay = 24 * 60;
 
 // Makes the database and whatever side files it has private before SQLite opens them:
 // a file that existed with wider rights keeps them otherwise, and SQLite gives new
@@ -288,10 +289,17 @@ std::vector<Device> Database::listDevices(const std::string& accountId)
     return devices;
 }
 
-void Database::insertDevice(const std::string& accountId, const Device& device, const std::string& apiTokenHash)
+bool Database::insertDevice(const std::string& accountId, const Device& device, const std::string& apiTokenHash,
+                            size_t maxDevices)
 {
     std::lock_guard lock(mutex_);
+    // Counted inside the transaction, so two creations at once cannot both take the last place.
     SqliteTransaction transaction(db_);
+    SqliteStatement count(db_, "SELECT count(*) FROM devices WHERE account_id = ?");
+    count.bindText(1, accountId);
+    count.step();
+    if (static_cast<uint64_t>(count.integer(0)) >= maxDevices)
+        return false;
     SqliteStatement insert(db_, "INSERT INTO devices (id, account_id, name, child_name, api_token, api_token_hash, "
                                 "shared_secret, agent_version, last_seen, created_at, bonus_until) "
                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
@@ -309,6 +317,7 @@ void Database::insertDevice(const std::string& accountId, const Device& device, 
     insert.run();
     storePolicy(device.id, Policy {}, true);
     transaction.commit();
+    return true;
 }
 
 std::optional<Device> Database::findDevice(const std::string& accountId, const std::string& deviceId)
@@ -374,9 +383,10 @@ bool Database::recordHeartbeat(const std::string& deviceId, const std::string& a
     if (db_.changes() == 0)
         return false;
     if (minutesUsed > 0) {
-        SqliteStatement add(db_, "INSERT INTO usage (device_id, day, minutes) VALUES (?, ?, ?) "
-                                 "ON CONFLICT (device_id, day) DO UPDATE SET minutes = minutes + excluded.minutes");
-        add.bindText(1, deviceId).bindText(2, day).bindReal(3, minutesUsed);
+        // Reports that overlap or repeat cannot make a day longer than it is.
+        SqliteStatement add(db_, "INSERT INTO usage (device_id, day, minutes) VALUES (?1, ?2, min(?3, ?4)) "
+                                 "ON CONFLICT (device_id, day) DO UPDATE SET minutes = min(minutes + excluded.minutes, ?4)");
+        add.bindText(1, deviceId).bindText(2, day).bindReal(3, minutesUsed).bindReal(4, kMinutesPerDay);
         add.run();
     }
     transaction.commit();

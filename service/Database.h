@@ -6,6 +6,7 @@
 #include "Policy.h"
 #include "Sqlite.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -45,7 +46,9 @@ public:
 
     std::vector<Device> listDevices(const std::string& accountId);
     // Stores the device with a default policy; `apiTokenHash` finds it again for the agent.
-    void insertDevice(const std::string& accountId, const Device& device, const std::string& apiTokenHash);
+    // False, storing nothing, when the account holds `maxDevices` already.
+    bool insertDevice(const std::string& accountId, const Device& device, const std::string& apiTokenHash,
+                      size_t maxDevices = SIZE_MAX);
     std::optional<Device> findDevice(const std::string& accountId, const std::string& deviceId);
     std::optional<Device> updateDevice(const std::string& accountId, const std::string& deviceId,
                                        const DevicePatch& patch);
@@ -57,6 +60,7 @@ public:
 
     // The agent's side, found by the hash of the device's own token.
     std::optional<std::string> deviceForAgentToken(const std::string& apiTokenHash);
+    // Adds the minutes to the day's usage, which never goes beyond the day's 1,440 minutes.
     bool recordHeartbeat(const std::string& deviceId, const std::string& agentVersion, double minutesUsed,
                          const std::string& day, int64_t nowMillis);
     bool touchDevice(const std::string& deviceId, int64_t lastSeenMillis);

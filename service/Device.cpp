@@ -5,6 +5,18 @@
 
 namespace {
 
+constexpr size_t kMaxAgentVersionCharacters = 64;
+
+void boundNames(const std::optional<std::string>& name, const std::optional<std::string>& childName)
+{
+    Bounds bounds;
+    if (name)
+        bounds.atMost(*name, kMaxNameCharacters, "Device name");
+    if (childName)
+        bounds.atMost(*childName, kMaxNameCharacters, "Child's name");
+    bounds.throwIfAny();
+}
+
 Json optionalMoment(const std::optional<int64_t>& millis)
 {
     return millis ? Json(formatMoment(*millis, true)) : Json(nullptr);
@@ -48,6 +60,7 @@ NewDevice readNewDevice(const Json& body)
     if (const Json* value = requireField(body, "child_name", problems))
         childName = readString(*value, "child_name", problems, true);
     problems.throwIfAny();
+    boundNames(name, childName);
     return { std::move(*name), std::move(*childName) };
 }
 
@@ -60,6 +73,7 @@ DevicePatch readDevicePatch(const Json& body)
     if (const auto found = body.find("child_name"); found != body.end())
         patch.childName = readString(*found, "child_name", problems, true);
     problems.throwIfAny();
+    boundNames(patch.name, patch.childName);
     return patch;
 }
 
@@ -77,6 +91,11 @@ Heartbeat readHeartbeat(const Json& body)
             heartbeat.minutesUsed = *minutes;
     }
     problems.throwIfAny();
+    // Shown to the parent and kept for every device: short, one line, nothing a terminal acts on.
+    Bounds bounds;
+    bounds.atMost(heartbeat.agentVersion, kMaxAgentVersionCharacters, "Agent version");
+    bounds.printable(heartbeat.agentVersion, "Agent version");
+    bounds.throwIfAny();
     return heartbeat;
 }
 

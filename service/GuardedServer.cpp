@@ -8,12 +8,16 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -147,13 +151,28 @@ void closeGently(socket_t sock)
     ::close(sock);
 }
 
+// A whole answer for a request the library never sees; the connection ends after it.
+std::string refusal(int status, const char* reason, const std::string& detail)
+{
+    const std::string body = "{\"detail\":\"" + detail + "\"}";
+    return "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\nContent-Type: application/json\r\nContent-Length: "
+        + std::to_string(body.size()) + "\r\nConnection: close\r\n" + (status == 503 ? "Retry-After: 1\r\n" : "")
+        + "\r\n" + body;
+}
+
+// The connection the current thread serves, so a handler can mark its request read whole.
+thread_local socket_t tServing = INVALID_SOCKET;
+
 } // namespace
 
-// A connection's bytes, read through a buffer, within the bounds of the request under way.
+// A connection's bytes, plain or through TLS, read through a buffer, within the bounds of the request under way.
 class GuardedServer::Stream : public httplib::Stream {
 public:
-    Stream(socket_t sock, int wakeFd, std::string address, int port, const Limits& limits)
+    enum class Head { Complete, Ended, TooLarge, LineTooLong };
+
+    Stream(socket_t sock, SSL* ssl, int wakeFd, std::string address, int port, const Limits& limits)
         : sock_(sock)
+        , ssl_(ssl)
         , wakeFd_(wakeFd)
         , address_(std::move(address))
         , port_(port)
@@ -161,63 +180,149 @@ public:
     {
     }
 
+    bool handshake(Clock::time_point deadline)
+    {
+        while (true) {
+            ERR_clear_error();
+            const int done = SSL_accept(ssl_);
+            if (done == 1)
+                return secured_ = true;
+            const int error = SSL_get_error(ssl_, done);
+            if (error != SSL_ERROR_WANT_READ && error != SSL_ERROR_WANT_WRITE)
+                return false;
+            if (!waitFor(error == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT, deadline, true))
+                return false;
+        }
+    }
+    // Tells a TLS client the connection ends on purpose; a plain one needs nothing.
+    void closeNotify()
+    {
+        if (secured_ && !aborted_)
+            SSL_shutdown(ssl_);
+    }
+
     // Waits for the first byte of the next request; false when the connection ends instead.
     bool awaitRequest()
     {
-        if (start_ < end_)
+        if (start_ < buffer_.size())
             return true;
-        return waitReadable(Clock::now() + limits_.idleTime) && fill() > 0;
+        return fill(Clock::now() + limits_.idleTime) > 0;
     }
 
     void beginRequest()
     {
         deadline_ = Clock::now() + limits_.requestTime;
-        // The body limit plus room for headers and chunk framing: a chunked body has
+        inBody_ = false;
+        // A head that needed a large buffer does not keep it for the rest of the connection.
+        if (start_ == buffer_.size() && buffer_.capacity() > 4 * kChunk) {
+            std::string().swap(buffer_);
+            start_ = 0;
+        }
+        // The body limit plus room for the head and chunk framing: a chunked body has
         // no length to check up front, so this is where an endless one is stopped.
-        budget_ = limits_.maxHeaderBytes + limits_.maxBodyBytes + limits_.maxBodyBytes / 8;
+        budget_ = limits_.maxRequestLineBytes + limits_.maxHeaderBytes + 2 + limits_.maxBodyBytes
+            + limits_.maxBodyBytes / 8;
     }
 
+    // Reads ahead until the head of the request is buffered whole, counting its lines and
+    // bytes, so the library never holds more of a head than the limits allow.
+    Head readHead()
+    {
+        constexpr size_t none = std::string::npos;
+        size_t scanned = 0; // offsets count from start_, which filling may move
+        size_t lineStart = 0;
+        size_t headersStart = none;
+        size_t headers = 0;
+        while (true) {
+            const char* data = buffer_.data() + start_;
+            const size_t size = buffer_.size() - start_;
+            const void* newline = std::memchr(data + scanned, '\n', size - scanned);
+            if (!newline) {
+                scanned = size;
+                if (headersStart == none && size - lineStart > limits_.maxRequestLineBytes)
+                    return Head::LineTooLong;
+                // Room for the blank line that ends the head, which may have come in part.
+                if (headersStart != none && size - headersStart > limits_.maxHeaderBytes + 2)
+                    return Head::TooLarge;
+                const ssize_t got = fill(deadline_);
+                if (got < 0)
+                    aborted_ = true;
+                if (got <= 0)
+                    return Head::Ended;
+                continue;
+            }
+            const size_t end = static_cast<size_t>(static_cast<const char*>(newline) - data) + 1;
+            if (headersStart == none) {
+                if (end - lineStart > limits_.maxRequestLineBytes)
+                    return Head::LineTooLong;
+                headersStart = end;
+            } else if (end - lineStart == 2 && data[lineStart] == '\r') {
+                return Head::Complete;
+            } else if (++headers > limits_.maxHeaders || end - headersStart > limits_.maxHeaderBytes) {
+                return Head::TooLarge;
+            }
+            scanned = lineStart = end;
+        }
+    }
+
+    // From here on the bytes read are the body, which must keep up the minimum rate.
+    void beginBody()
+    {
+        inBody_ = true;
+        bodyStart_ = Clock::now();
+        bodyRead_ = 0;
+    }
+
+    // Answers without reading the rest of the request; the connection ends after it.
+    void refuse(const std::string& answer)
+    {
+        write(answer.data(), answer.size());
+        refused_ = true;
+    }
     // The body will not be read: further reads see its end, so the refusal goes out at once.
     void refuseBody()
     {
         refused_ = true;
-        start_ = end_ = 0;
+        start_ = buffer_.size();
     }
     // True when unread bytes may remain, so the connection must end after this answer.
     bool refused() const { return refused_ || aborted_; }
-    // Reading was cut off (time, size or stop): no answer is owed.
+    // Reading was cut off (time, rate, size or stop): no answer is owed.
     bool aborted() const { return aborted_; }
 
-    bool is_readable() const override { return start_ < end_ || waitReadable(deadline_); }
+    bool is_readable() const override
+    {
+        return start_ < buffer_.size() || (ssl_ && SSL_pending(ssl_) > 0) || waitFor(POLLIN, readDeadline(), true);
+    }
     bool is_writable() const override
     {
-        pollfd wait { sock_, POLLOUT, 0 };
-        return !aborted_ && poll(&wait, 1, static_cast<int>(limits_.writeTime.count())) > 0;
+        return !aborted_ && waitFor(POLLOUT, Clock::now() + limits_.writeTime, false);
     }
 
     ssize_t read(char* ptr, size_t size) override
     {
         if (refused_)
             return 0;
-        if (start_ == end_) {
-            if (!waitReadable(deadline_))
-                return abort();
-            const ssize_t got = fill();
+        if (start_ == buffer_.size()) {
+            const ssize_t got = fill(readDeadline());
             if (got <= 0)
                 return got == 0 ? 0 : abort();
         }
-        const size_t n = std::min(size, end_ - start_);
+        const size_t n = std::min(size, buffer_.size() - start_);
         if (n > budget_)
             return abort();
         budget_ -= n;
-        std::memcpy(ptr, buffer_ + start_, n);
+        if (inBody_)
+            bodyRead_ += n;
+        std::memcpy(ptr, buffer_.data() + start_, n);
         start_ += n;
         return static_cast<ssize_t>(n);
     }
 
     ssize_t write(const char* ptr, size_t size) override
     {
-        if (aborted_ || !sendAll(sock_, ptr, size, Clock::now() + limits_.writeTime))
+        const auto deadline = Clock::now() + limits_.writeTime;
+        if (aborted_ || !(ssl_ ? writeSecured(ptr, size, deadline) : sendAll(sock_, ptr, size, deadline)))
             return -1;
         return static_cast<ssize_t>(size);
     }
@@ -231,65 +336,160 @@ public:
     socket_t socket() const override { return sock_; }
 
 private:
+    static constexpr size_t kChunk = 16 * 1024;
+
     ssize_t abort()
     {
         aborted_ = true;
         return -1;
     }
 
-    // Also false once the server stops: its wake pipe turns readable then.
-    bool waitReadable(Clock::time_point deadline) const
+    // While a body is read, the next bytes are due by the time the minimum rate allows for
+    // what came so far: a client trickling a byte at a time is cut off after the grace time.
+    Clock::time_point readDeadline() const
+    {
+        if (!inBody_)
+            return deadline_;
+        const auto earned = std::chrono::milliseconds(bodyRead_ * 1000 / std::max<size_t>(1, limits_.minBodyBytesPerSecond));
+        return std::min(deadline_, bodyStart_ + limits_.bodyGrace + earned);
+    }
+
+    // With `wakeable`, also false once the server stops: its wake pipe turns readable then.
+    bool waitFor(short events, Clock::time_point deadline, bool wakeable) const
     {
         while (true) {
-            pollfd waits[2] = { { sock_, POLLIN, 0 }, { wakeFd_, POLLIN, 0 } };
-            const int ready = poll(waits, 2, remainingMs(deadline));
+            pollfd waits[2] = { { sock_, events, 0 }, { wakeFd_, POLLIN, 0 } };
+            const int ready = poll(waits, wakeable ? 2 : 1, remainingMs(deadline));
             if (ready < 0 && errno == EINTR)
                 continue;
-            if (ready <= 0 || (waits[1].revents & POLLIN))
+            if (ready <= 0 || (wakeable && (waits[1].revents & POLLIN)))
                 return false;
-            return (waits[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+            return (waits[0].revents & (events | POLLHUP | POLLERR)) != 0;
         }
     }
 
-    ssize_t fill()
+    // Bytes, 0 at the end of the stream, -1 on an error, at the deadline or when the server stops.
+    ssize_t receive(char* ptr, size_t size, Clock::time_point deadline)
     {
         while (true) {
-            const ssize_t got = ::recv(sock_, buffer_, sizeof buffer_, 0);
-            if (got < 0 && errno == EINTR)
-                continue;
-            start_ = 0;
-            end_ = got > 0 ? static_cast<size_t>(got) : 0;
-            return got;
+            if (!ssl_) {
+                if (!waitFor(POLLIN, deadline, true))
+                    return -1;
+                const ssize_t got = ::recv(sock_, ptr, size, 0);
+                if (got < 0 && (errno == EINTR || errno == EAGAIN))
+                    continue;
+                return got;
+            }
+            ERR_clear_error();
+            const int got = SSL_read(ssl_, ptr, static_cast<int>(size));
+            if (got > 0)
+                return got;
+            const int error = SSL_get_error(ssl_, got);
+            if (error == SSL_ERROR_ZERO_RETURN)
+                return 0;
+            if (error != SSL_ERROR_WANT_READ && error != SSL_ERROR_WANT_WRITE)
+                return -1;
+            if (!waitFor(error == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT, deadline, true))
+                return -1;
         }
+    }
+
+    ssize_t fill(Clock::time_point deadline)
+    {
+        if (start_ > 0) {
+            buffer_.erase(0, start_);
+            start_ = 0;
+        }
+        const size_t kept = buffer_.size();
+        buffer_.resize(kept + kChunk);
+        const ssize_t got = receive(buffer_.data() + kept, kChunk, deadline);
+        buffer_.resize(kept + static_cast<size_t>(std::max<ssize_t>(got, 0)));
+        return got;
+    }
+
+    // Sends within the time; a client that reads nothing cannot hold the thread.
+    bool writeSecured(const char* ptr, size_t size, Clock::time_point deadline)
+    {
+        while (size > 0) {
+            ERR_clear_error();
+            const int sent = SSL_write(ssl_, ptr, static_cast<int>(std::min<size_t>(size, 1 << 30)));
+            if (sent > 0) {
+                ptr += sent;
+                size -= static_cast<size_t>(sent);
+                continue;
+            }
+            const int error = SSL_get_error(ssl_, sent);
+            if (error != SSL_ERROR_WANT_READ && error != SSL_ERROR_WANT_WRITE)
+                return false;
+            if (!waitFor(error == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT, deadline, false))
+                return false;
+        }
+        return true;
     }
 
     const socket_t sock_;
+    SSL* const ssl_;
     const int wakeFd_;
     const std::string address_;
     const int port_;
     const Limits& limits_;
-    char buffer_[4096];
+    std::string buffer_; // unread bytes from start_ on
     size_t start_ = 0;
-    size_t end_ = 0;
     Clock::time_point deadline_ = Clock::now();
+    Clock::time_point bodyStart_ = Clock::now();
+    size_t bodyRead_ = 0;
     size_t budget_ = 0;
+    bool inBody_ = false;
+    bool secured_ = false;
     bool refused_ = false;
     bool aborted_ = false;
 };
 
-GuardedServer::GuardedServer(Limits limits)
+GuardedServer::GuardedServer(Limits limits, const std::string& certFile, const std::string& keyFile)
     : limits_(limits)
 {
     if (pipe2(wakePipe_, O_CLOEXEC) != 0)
         throw std::runtime_error(std::string("cannot create a pipe: ") + std::strerror(errno));
     const size_t maxThreads = limits_.connections + 64;
     new_task_queue = [maxThreads] { return new ThreadPerConnection(maxThreads); };
+    if (certFile.empty())
+        return;
+    tls_ = SSL_CTX_new(TLS_server_method());
+    valid_ = tls_ && SSL_CTX_set_min_proto_version(tls_, TLS1_2_VERSION) == 1
+        && SSL_CTX_use_certificate_chain_file(tls_, certFile.c_str()) == 1
+        && SSL_CTX_use_PrivateKey_file(tls_, keyFile.c_str(), SSL_FILETYPE_PEM) == 1
+        && SSL_CTX_check_private_key(tls_) == 1;
+    if (tls_)
+        SSL_CTX_set_options(tls_, SSL_OP_NO_COMPRESSION | SSL_OP_NO_RENEGOTIATION);
 }
 
 GuardedServer::~GuardedServer()
 {
+    SSL_CTX_free(tls_);
     ::close(wakePipe_[0]);
     ::close(wakePipe_[1]);
+}
+
+bool GuardedServer::is_valid() const
+{
+    return valid_;
+}
+
+void GuardedServer::handleAll(Handler handler)
+{
+    const Handler answering = [this, handler = std::move(handler)](const httplib::Request& request,
+                                                                    httplib::Response& response) {
+        if (tServing != INVALID_SOCKET)
+            setPhase(tServing, Phase::Answering);
+        handler(request, response);
+    };
+    const std::string any = ".*";
+    Get(any, answering);
+    Post(any, answering);
+    Put(any, answering);
+    Patch(any, answering);
+    Delete(any, answering);
+    Options(any, answering);
 }
 
 void GuardedServer::stopServing()
@@ -316,12 +516,11 @@ bool GuardedServer::process_and_close_socket(socket_t sock)
     int port = 0;
     const std::string address = endpoint(sock, true, port);
     if (!admit(sock, address)) {
-        static const std::string refusal = [] {
-            const std::string body = R"({"detail":"Too many connections; try again shortly"})";
-            return "HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json\r\nContent-Length: "
-                + std::to_string(body.size()) + "\r\nConnection: close\r\nRetry-After: 1\r\n\r\n" + body;
-        }();
-        sendAll(sock, refusal.data(), refusal.size(), Clock::now() + std::chrono::milliseconds(500));
+        // A TLS client could not read a plain answer, and a handshake is what there is no room for.
+        if (!tls_) {
+            static const std::string busy = refusal(503, "Service Unavailable", "Too many connections; try again shortly");
+            sendAll(sock, busy.data(), busy.size(), Clock::now() + std::chrono::milliseconds(500));
+        }
         closeGently(sock);
         return false;
     }
@@ -331,9 +530,39 @@ bool GuardedServer::process_and_close_socket(socket_t sock)
     const int noDelay = 1;
     setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
 
-    Stream stream(sock, wakePipe_[0], address, port, limits_);
-    const auto enterAnswer = [this, sock, &stream](httplib::Request& request) {
-        setPhase(sock, Phase::Answering);
+    std::unique_ptr<SSL, decltype(&SSL_free)> ssl(nullptr, &SSL_free);
+    if (tls_) {
+        // Non-blocking: a record that arrives in parts must not hold SSL_read past the deadline.
+        fcntl(sock, F_SETFL, fcntl(sock, F_GETFL) | O_NONBLOCK);
+        ssl.reset(SSL_new(tls_));
+        if (ssl)
+            SSL_set_fd(ssl.get(), sock);
+    }
+    Stream stream(sock, ssl.get(), wakePipe_[0], address, port, limits_);
+    // The handshake counts as reading the first request: a connection that never starts one
+    // is closed at the same deadline and can be closed for room like any stalled one.
+    const bool ready = !tls_ || (ssl && stream.handshake(Clock::now() + limits_.requestTime));
+    if (ready) {
+        tServing = sock;
+        serve(stream, sock);
+        tServing = INVALID_SOCKET;
+        stream.closeNotify();
+    }
+
+    forget(sock);
+    if (stream.refused() && !stream.aborted()) {
+        closeGently(sock);
+    } else {
+        ::shutdown(sock, SHUT_RDWR);
+        ::close(sock);
+    }
+    return ready;
+}
+
+void GuardedServer::serve(Stream& stream, socket_t sock)
+{
+    const auto enterBody = [this, &stream](httplib::Request& request) {
+        stream.beginBody();
         // A stated length beyond the limit is refused before a byte of it is read; the
         // library would otherwise read it all to throw it away.
         const std::string length = request.get_header_value("Content-Length");
@@ -345,27 +574,31 @@ bool GuardedServer::process_and_close_socket(socket_t sock)
                 stream.refuseBody();
         }
     };
-    bool served = true;
     for (size_t left = keep_alive_max_count_; left > 0 && !stopping(); --left) {
         setPhase(sock, Phase::Idle);
         if (!stream.awaitRequest())
-            break;
+            return;
         setPhase(sock, Phase::Reading);
         stream.beginRequest();
-        bool closed = false;
-        served = process_request(stream, left == 1 || stopping(), closed, enterAnswer);
-        if (!served || closed || stream.refused())
+        switch (stream.readHead()) {
+        case Stream::Head::Complete:
             break;
+        case Stream::Head::Ended:
+            return;
+        case Stream::Head::TooLarge:
+            stream.refuse(refusal(431, "Request Header Fields Too Large",
+                                  "Request header fields too large: at most " + std::to_string(limits_.maxHeaders)
+                                      + " fields and " + std::to_string(limits_.maxHeaderBytes / 1024) + " KiB"));
+            return;
+        case Stream::Head::LineTooLong:
+            stream.refuse(refusal(414, "URI Too Long", "URI Too Long"));
+            return;
+        }
+        bool closed = false;
+        const bool served = process_request(stream, left == 1 || stopping(), closed, enterBody);
+        if (!served || closed || stream.refused())
+            return;
     }
-
-    forget(sock);
-    if (stream.refused() && !stream.aborted()) {
-        closeGently(sock);
-    } else {
-        ::shutdown(sock, SHUT_RDWR);
-        ::close(sock);
-    }
-    return served;
 }
 
 bool GuardedServer::admit(socket_t sock, const std::string& address)

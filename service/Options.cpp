@@ -99,6 +99,9 @@ ParsedOptions parseOptions(int argc, const char* const* argv)
             int& target = name == "--delay-ms" ? options.delayMs : options.policyDelayMs;
             if (!value(text) || !readNumber(text, 0, 600'000, target))
                 return fail(std::string(name) + " needs a number of milliseconds from 0 to 600000");
+        } else if (name == "--max-devices") {
+            if (!value(text) || !readNumber(text, 1, 1'000'000, options.maxDevices))
+                return fail("--max-devices needs a number from 1 to 1000000");
         } else if (name == "--session-days") {
             if (!value(text) || !readDays(text, options.sessionDays))
                 return fail("--session-days needs a number of days above 0 and at most 3650, such as 30 or 0.5");
@@ -137,6 +140,8 @@ Options:
         + R"(
   --session-days D       a sign-in token unused for D days stops working
                          (default 30; fractions such as 0.5 are allowed)
+  --max-devices N        devices one account may hold (default 500; at most
+                         1000000), for trying the console on long lists
   --delay-ms N           hold back every answer N milliseconds
   --policy-delay-ms N    hold back answers to policy updates (PUT .../policy) a
                          further N milliseconds
@@ -148,9 +153,15 @@ http://127.0.0.1:8765 (https with --cert). SIGINT or SIGTERM stops the service
 within a second, after answers already under way are sent.
 Exit status: 0 after a clean stop, 1 when it cannot start, 2 for a bad command line.
 
-Limits: 10 failed sign-ins a minute per account and 30 per client address,
-then 429 until the minute is over; request bodies up to 1 MiB (413 beyond,
-answered before the body is read); a request must arrive within 10 seconds.
+Limits: 10 failed sign-ins a minute per account from one address, 100 per
+account from all addresses together, and 30 failed sign-ins and refused
+sign-ups per address, then 429 until the minute is over; passwords of at
+least 8 characters; names up to 200 characters; 500 devices per account
+(--max-devices);
+1,440 minutes of usage per device and day; up to 100 header fields in 64 KiB
+(431 beyond); request bodies up to 1 MiB (413 beyond, answered before the
+body is read); a request must arrive within 10 seconds, its body after 2
+seconds at 512 bytes a second or more.
 
 Examples:
   lumaro-service --demo                        try the console on the demo data

@@ -13,6 +13,8 @@ struct Options {
     int policyDelayMs = 0;
     bool quiet = false;
     double sessionDays = 30; // a sign-in token unused this long stops working
+    // Far beyond a household: a bound so one account cannot fill the database or make its list endless.
+    int maxDevices = 500;
 };
 
 struct ParsedOptions {

@@ -73,6 +73,24 @@ std::string statusText(int status)
     }
 }
 
+// Text from a request as the log shows it: printable ASCII as it is, every other byte (and the
+// backslash) as \xNN, so a path cannot start a line of its own or send a terminal escape.
+std::string forLog(std::string_view text)
+{
+    std::string shown;
+    shown.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7f && byte != '\\') {
+            shown += c;
+        } else {
+            static constexpr char digits[] = "0123456789abcdef";
+            shown += { '\\', 'x', digits[byte >> 4], digits[byte & 0x0f] };
+        }
+    }
+    return shown;
+}
+
 void answer(httplib::Response& response, int status, const Json& body)
 {
     response.status = status;
@@ -137,10 +155,11 @@ const std::string& decoyPasswordHash()
 
 } // namespace
 
-Routes::Routes(Database& db, Timing timing, bool logRequests)
+Routes::Routes(Database& db, Timing timing, bool logRequests, size_t maxDevicesPerAccount)
     : db_(db)
     , timing_(timing)
     , logRequests_(logRequests)
+    , maxDevicesPerAccount_(maxDevicesPerAccount)
 {
     routes_ = {
         { "POST", { "api", "v1", "auth", "register" }, &Routes::registerAccount },
@@ -163,20 +182,13 @@ Routes::Routes(Database& db, Timing timing, bool logRequests)
     };
 }
 
-void Routes::install(httplib::Server& server)
+void Routes::install(GuardedServer& server)
 {
     // Routing is done here rather than by the library, which cannot tell an unknown
     // path (404) from a known path asked with the wrong method (405).
-    const std::string any = ".*";
-    auto handler = [this](const httplib::Request& request, httplib::Response& response) {
+    server.handleAll([this](const httplib::Request& request, httplib::Response& response) {
         dispatch(request, response);
-    };
-    server.Get(any, handler);
-    server.Post(any, handler);
-    server.Put(any, handler);
-    server.Patch(any, handler);
-    server.Delete(any, handler);
-    server.Options(any, handler);
+    });
 
     server.set_payload_max_length(kMaxBodyBytes);
     // Statuses the library answers by itself (413, 400 for a malformed request, ...) get the JSON error body too.
@@ -196,7 +208,8 @@ void Routes::install(httplib::Server& server)
     if (logRequests_) {
         // Method, path and status only: tokens travel in headers and passwords in bodies, neither is logged.
         server.set_logger([](const httplib::Request& request, const httplib::Response& response) {
-            std::fprintf(stderr, "%s %s %d\n", request.method.c_str(), request.path.c_str(), response.status);
+            std::fprintf(stderr, "%s %s %d\n", forLog(request.method).c_str(), forLog(request.path).c_str(),
+                         response.status);
         });
     }
     // An answer goes out as two writes, head and body. With Nagle's algorithm the body
@@ -260,9 +273,11 @@ void Routes::dispatch(const httplib::Request& request, httplib::Response& respon
         answer(response, error.status, { { "detail", error.detail } });
     } catch (const ValidationError& error) {
         answer(response, 422, { { "detail", error.detail() } });
+    } catch (const InvalidValue& error) {
+        answer(response, 422, { { "detail", error.what() } });
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "lumaro-service: %s %s failed: %s\n", request.method.c_str(), request.path.c_str(),
-                     error.what());
+        std::fprintf(stderr, "lumaro-service: %s %s failed: %s\n", forLog(request.method).c_str(),
+                     forLog(request.path).c_str(), forLog(error.what()).c_str());
         answer(response, 500, { { "detail", "Internal Server Error" } });
     }
 
@@ -296,12 +311,31 @@ Device Routes::requireDevice(const Account& account, const std::string& deviceId
     return std::move(*device);
 }
 
+void Routes::throttle(const SignInThrottle::Attempt& attempt, const char* what, bool count)
+{
+    const auto wait = count ? signInThrottle_.begin(attempt) : signInThrottle_.wait(attempt);
+    if (wait.count() == 0)
+        return;
+    const int seconds = static_cast<int>(std::chrono::ceil<std::chrono::seconds>(wait).count());
+    throw HttpError(429,
+                    std::string("Too many failed ") + what + ". Try again in " + std::to_string(seconds)
+                        + (seconds == 1 ? " second." : " seconds."),
+                    seconds);
+}
+
 Json Routes::registerAccount(const Call& call)
 {
     const Registration registration = readRegistration(parseObjectBody(call.request.body));
+    // A sign-up refused for a taken e-mail tells that the account exists, so such refusals
+    // count against the address like failed sign-ins, and together with them. Only refusals
+    // count: parents signing up at once from one address are not failing while under way.
+    const SignInThrottle::Attempt attempt { {}, call.request.remote_addr, SignInThrottle::Clock::now() };
+    throttle(attempt, "sign-ups", false);
     const Account account { randomId(), registration.email, registration.name };
-    if (!db_.createAccount(account, hashPassword(registration.password), nowMillis()))
+    if (!db_.createAccount(account, hashPassword(registration.password), nowMillis())) {
+        signInThrottle_.failed(attempt);
         throw HttpError(400, "Email already registered");
+    }
     return issueToken(account);
 }
 
@@ -310,13 +344,7 @@ Json Routes::login(const Call& call)
     const Credentials credentials = readCredentials(parseObjectBody(call.request.body));
     const SignInThrottle::Attempt attempt { emailKey(credentials.email), call.request.remote_addr,
                                             SignInThrottle::Clock::now() };
-    if (const auto wait = signInThrottle_.begin(attempt); wait.count() > 0) {
-        const int seconds = static_cast<int>(std::chrono::ceil<std::chrono::seconds>(wait).count());
-        throw HttpError(429,
-                        "Too many failed sign-ins. Try again in " + std::to_string(seconds)
-                            + (seconds == 1 ? " second." : " seconds."),
-                        seconds);
-    }
+    throttle(attempt, "sign-ins", true);
     const auto stored = db_.findCredential(credentials.email);
     const bool valid = verifyPassword(credentials.password, stored ? stored->passwordHash : decoyPasswordHash());
     if (!stored || !valid)
@@ -344,7 +372,9 @@ Json Routes::createDevice(const Call& call)
     const Account account = requireAccount(call.request);
     NewDevice fields = readNewDevice(parseObjectBody(call.request.body));
     const Device device = makeDevice(std::move(fields.name), std::move(fields.childName), nowMillis());
-    db_.insertDevice(account.id, device, sha256Hex(device.apiToken));
+    if (!db_.insertDevice(account.id, device, sha256Hex(device.apiToken), maxDevicesPerAccount_))
+        throw HttpError(409, "An account can hold at most " + std::to_string(maxDevicesPerAccount_)
+                                 + " devices. Remove one to add another.");
     return toJson(device);
 }
 

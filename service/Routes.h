@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Database.h"
+#include "GuardedServer.h"
 #include "SignInThrottle.h"
 
 #include <httplib.h>
@@ -19,8 +20,8 @@ public:
         std::chrono::milliseconds policyUpdateDelay { 0 }; // on top of answerDelay
     };
 
-    Routes(Database& db, Timing timing, bool logRequests);
-    void install(httplib::Server& server);
+    Routes(Database& db, Timing timing, bool logRequests, size_t maxDevicesPerAccount);
+    void install(GuardedServer& server);
 
 private:
     struct Call {
@@ -36,6 +37,9 @@ private:
 
     void dispatch(const httplib::Request& request, httplib::Response& response);
     Json issueToken(const Account& account);
+    // Refuses with 429 while the attempt's address (or account) has failed too often; with
+    // `count`, the attempt counts as failed until it is told to have succeeded.
+    void throttle(const SignInThrottle::Attempt& attempt, const char* what, bool count);
     Account requireAccount(const httplib::Request& request);
     Device requireDevice(const Account& account, const std::string& deviceId);
 
@@ -60,6 +64,7 @@ private:
     Database& db_;
     const Timing timing_;
     const bool logRequests_;
-    SignInThrottle signInThrottle_;
+    const size_t maxDevicesPerAccount_;
+    SignInThrottle signInThrottle_; // failed sign-ins and sign-ups alike
     std::vector<Route> routes_;
 };

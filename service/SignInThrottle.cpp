@@ -16,53 +16,82 @@ SignInThrottle::SignInThrottle()
 
 SignInThrottle::SignInThrottle(Limits limits)
     : limits_(limits)
+    , pairs_ { {}, limits.perAccountAndAddress }
+    , addresses_ { {}, limits.perAddress }
+    , accounts_ { {}, limits.perAccount }
 {
+}
+
+template <class Visit>
+void SignInThrottle::forEachCounter(const Attempt& attempt, Visit visit)
+{
+    visit(addresses_, attempt.address);
+    if (attempt.account.empty())
+        return;
+    // A newline cannot be part of an address, so no two pairs share a key.
+    visit(pairs_, attempt.account + '\n' + attempt.address);
+    visit(accounts_, attempt.account);
+}
+
+std::chrono::milliseconds SignInThrottle::waitLocked(const Attempt& attempt)
+{
+    const auto windowStart = attempt.at - limits_.window;
+    std::chrono::milliseconds wait { 0 };
+    forEachCounter(attempt, [&](Counter& counter, const std::string& key) {
+        const auto found = counter.byKey.find(key);
+        if (found == counter.byKey.end())
+            return;
+        Failures& failures = found->second;
+        while (!failures.empty() && failures.front() <= windowStart)
+            failures.pop_front();
+        if (failures.size() >= counter.limit)
+            wait = std::max(wait, std::chrono::ceil<std::chrono::milliseconds>(
+                                      failures[failures.size() - counter.limit] - windowStart));
+    });
+    return wait;
+}
+
+std::chrono::milliseconds SignInThrottle::wait(const Attempt& attempt)
+{
+    std::lock_guard lock(mutex_);
+    return waitLocked(attempt);
 }
 
 std::chrono::milliseconds SignInThrottle::begin(const Attempt& attempt)
 {
     std::lock_guard lock(mutex_);
-    const auto windowStart = attempt.at - limits_.window;
-    auto recent = [&](Failures& failures) -> Failures& {
-        while (!failures.empty() && failures.front() <= windowStart)
-            failures.pop_front();
-        return failures;
-    };
-    Failures& account = recent(accounts_[attempt.account]);
-    Failures& address = recent(addresses_[attempt.address]);
-    std::chrono::milliseconds wait { 0 };
-    if (account.size() >= limits_.perAccount)
-        wait = std::chrono::ceil<std::chrono::milliseconds>(account.front() - windowStart);
-    if (address.size() >= limits_.perAddress)
-        wait = std::max(wait, std::chrono::ceil<std::chrono::milliseconds>(address.front() - windowStart));
-    if (wait.count() > 0)
-        return wait;
-    account.push_back(attempt.at);
-    address.push_back(attempt.at);
-    if (accounts_.size() > kSweepAbove)
-        dropExpired(accounts_, attempt.at);
-    if (addresses_.size() > kSweepAbove)
-        dropExpired(addresses_, attempt.at);
+    const auto wait = waitLocked(attempt);
+    if (wait.count() == 0)
+        countLocked(attempt);
     return wait;
+}
+
+void SignInThrottle::failed(const Attempt& attempt)
+{
+    std::lock_guard lock(mutex_);
+    countLocked(attempt);
+}
+
+void SignInThrottle::countLocked(const Attempt& attempt)
+{
+    const auto windowStart = attempt.at - limits_.window;
+    forEachCounter(attempt, [&](Counter& counter, const std::string& key) {
+        counter.byKey[key].push_back(attempt.at);
+        if (counter.byKey.size() > kSweepAbove)
+            std::erase_if(counter.byKey,
+                          [&](const auto& entry) { return entry.second.empty() || entry.second.back() <= windowStart; });
+    });
 }
 
 void SignInThrottle::succeeded(const Attempt& attempt)
 {
     std::lock_guard lock(mutex_);
-    auto forget = [&](std::map<std::string, Failures>& byKey, const std::string& key) {
-        const auto found = byKey.find(key);
-        if (found == byKey.end())
+    forEachCounter(attempt, [&](Counter& counter, const std::string& key) {
+        const auto found = counter.byKey.find(key);
+        if (found == counter.byKey.end())
             return;
         Failures& failures = found->second;
         if (const auto at = std::find(failures.begin(), failures.end(), attempt.at); at != failures.end())
             failures.erase(at);
-    };
-    forget(accounts_, attempt.account);
-    forget(addresses_, attempt.address);
-}
-
-void SignInThrottle::dropExpired(std::map<std::string, Failures>& byKey, Clock::time_point now)
-{
-    const auto windowStart = now - limits_.window;
-    std::erase_if(byKey, [&](const auto& entry) { return entry.second.empty() || entry.second.back() <= windowStart; });
+    });
 }

@@ -1,5 +1,6 @@
 #include "Validation.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 
@@ -82,6 +83,43 @@ void Problems::throwIfAny() const
 {
     if (!list_.empty())
         throw ValidationError(list_);
+}
+
+namespace {
+
+// UTF-8 code points: every byte but the continuation bytes starts one.
+size_t characters(std::string_view text)
+{
+    return static_cast<size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+} // namespace
+
+void Bounds::atLeast(std::string_view text, size_t min, std::string_view what)
+{
+    if (characters(text) < min)
+        sentences_ += (sentences_.empty() ? "" : " ") + std::string(what) + " must be at least " + std::to_string(min)
+            + " characters.";
+}
+
+void Bounds::atMost(std::string_view text, size_t max, std::string_view what)
+{
+    if (characters(text) > max)
+        sentences_ += (sentences_.empty() ? "" : " ") + std::string(what) + " must be at most " + std::to_string(max)
+            + " characters.";
+}
+
+void Bounds::printable(std::string_view text, std::string_view what)
+{
+    if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }))
+        sentences_ += (sentences_.empty() ? "" : " ") + std::string(what) + " must not hold control characters.";
+}
+
+void Bounds::throwIfAny() const
+{
+    if (!sentences_.empty())
+        throw InvalidValue(sentences_);
 }
 
 Json parseObjectBody(const std::string& body)

@@ -44,6 +44,37 @@ private:
     std::vector<Problem> list_;
 };
 
+// Thrown for a value a person typed that is out of bounds, answered 422 with the sentence as
+// "detail": the console shows such a text as it is, while it shows a list of problems only
+// as a status. Readers check bounds after the shape of the body, which only a faulty client gets wrong.
+class InvalidValue : public std::exception {
+public:
+    explicit InvalidValue(std::string sentence)
+        : sentence_(std::move(sentence))
+    {
+    }
+    const char* what() const noexcept override { return sentence_.c_str(); }
+
+private:
+    std::string sentence_;
+};
+
+// Collects the bounds a request's values break, as sentences such as
+// "Password must be at least 8 characters."; lengths count characters, not bytes.
+class Bounds {
+public:
+    void atLeast(std::string_view text, size_t min, std::string_view what);
+    void atMost(std::string_view text, size_t max, std::string_view what);
+    void printable(std::string_view text, std::string_view what);
+    void throwIfAny() const;
+
+private:
+    std::string sentences_;
+};
+
+// Bounds shared by the records: a name is at most this many characters.
+inline constexpr size_t kMaxNameCharacters = 200;
+
 // The request body as a JSON object; an empty body, malformed JSON or any other
 // JSON value raises ValidationError.
 Json parseObjectBody(const std::string& body);

@@ -89,18 +89,7 @@ int main(int argc, char** argv)
     umask(077);
 
     const bool tls = !options.certFile.empty();
-    std::unique_ptr<httplib::Server> server;
-    GuardedServer* guarded = nullptr;
-    if (tls) {
-        server = std::make_unique<httplib::SSLServer>(options.certFile.c_str(), options.keyFile.c_str());
-        // The console keeps several connections open at once; the library's default of
-        // eight workers would leave requests waiting behind idle keep-alive connections.
-        server->new_task_queue = [] { return new httplib::ThreadPool(64); };
-    } else {
-        auto plain = std::make_unique<GuardedServer>(GuardedServer::Limits {});
-        guarded = plain.get();
-        server = std::move(plain);
-    }
+    auto server = std::make_unique<GuardedServer>(GuardedServer::Limits {}, options.certFile, options.keyFile);
     if (!server->is_valid()) {
         std::fprintf(stderr, "lumaro-service: cannot load the certificate %s with the key %s\n",
                      options.certFile.c_str(), options.keyFile.c_str());
@@ -154,7 +143,7 @@ int main(int argc, char** argv)
 
     Routes routes(*db,
                   { std::chrono::milliseconds(options.delayMs), std::chrono::milliseconds(options.policyDelayMs) },
-                  !options.quiet);
+                  !options.quiet, static_cast<size_t>(options.maxDevices));
     routes.install(*server);
 
     std::optional<std::string> onlineDevice;
@@ -183,10 +172,7 @@ int main(int argc, char** argv)
         // stop() does nothing before listen_after_bind() has started, so a signal that
         // came early is repeated until the listener is really gone.
         while (listening) {
-            if (guarded)
-                guarded->stopServing();
-            else
-                server->stop();
+            server->stopServing();
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     });

@@ -179,7 +179,7 @@ private slots:
         const auto first = runTask(client().registerAccount(QStringLiteral("Ann"), email, password));
         QVERIFY(first.succeeded());
 
-        const auto second = runTask(client().registerAccount(QStringLiteral("Bob"), email, QStringLiteral("other")));
+        const auto second = runTask(client().registerAccount(QStringLiteral("Bob"), email, QStringLiteral("other-password")));
         QVERIFY(second.failedWith<APIError>());
         QCOMPARE(second.errorText(), QStringLiteral("Email already registered"));
         QCOMPARE(storedToken(), first.value->accessToken);

@@ -105,7 +105,7 @@ private slots:
 
         auto& api = APIClient::shared();
         const auto signedUp = runTask(api.registerAccount(QStringLiteral("Pat"), QStringLiteral("tls@example.com"),
-                                                          QStringLiteral("pw-tls")));
+                                                          QStringLiteral("pw-tls-12345")));
         QVERIFY2(signedUp.succeeded(), qPrintable(signedUp.errorText()));
         store->put(service, QStringLiteral("auth_token"), signedUp.value->accessToken.toUtf8());
         const auto device = runTask(api.createDevice(QStringLiteral("Study Mac"), QStringLiteral("Alex")));

@@ -34,7 +34,7 @@ bool LiveService::start()
         error_ = "LUMARO_SERVICE_BIN is not set";
         return false;
     }
-    process_.start(program, QStringList { "--port", "0", "--quiet" } + arguments_);
+    process_.start(program, QStringList { "--port", "0" } + (logged_ ? QStringList {} : QStringList { "--quiet" }) + arguments_);
     if (!process_.waitForStarted(5000)) {
         error_ = "cannot start " + program + ": " + process_.errorString();
         return false;
@@ -46,6 +46,24 @@ bool LiveService::start()
     }
     baseUrl_ = address.toStdString();
     return true;
+}
+
+void LiveService::captureLog()
+{
+    logged_ = true;
+    process_.setProcessChannelMode(QProcess::SeparateChannels);
+}
+
+QByteArray LiveService::readLog(int lines, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    process_.setReadChannel(QProcess::StandardError);
+    while (log_.count('\n') < lines && process_.state() == QProcess::Running && !deadline.hasExpired()) {
+        process_.waitForReadyRead(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
+        log_ += process_.readAllStandardError();
+    }
+    process_.setReadChannel(QProcess::StandardOutput);
+    return log_;
 }
 
 QString LiveService::nextLine(int timeoutMs)
@@ -114,6 +132,30 @@ Reply LiveService::sendRaw(const std::string& method, const std::string& path, c
         return reply;
     reply.status = result->status;
     reply.body = result->body;
+    reply.value = json::parse(reply.body, nullptr, false);
+    return reply;
+}
+
+Reply LiveService::exchange(const QByteArray& request, const char* fromAddress)
+{
+    Reply reply;
+    const int sock = connectRaw(fromAddress);
+    if (sock < 0)
+        return reply;
+    const timeval patience { 10, 0 };
+    setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+    std::string answer;
+    if (::send(sock, request.constData(), size_t(request.size()), MSG_NOSIGNAL) == request.size()) {
+        char chunk[4096];
+        for (ssize_t got; answer.size() < 1024 * 1024 && (got = ::recv(sock, chunk, sizeof chunk, 0)) > 0;)
+            answer.append(chunk, size_t(got));
+    }
+    ::close(sock);
+    const size_t bodyStart = answer.find("\r\n\r\n");
+    if (!answer.starts_with("HTTP/1.1 ") || bodyStart == std::string::npos)
+        return reply;
+    reply.status = std::atoi(answer.c_str() + 9);
+    reply.body = answer.substr(bodyStart + 4);
     reply.value = json::parse(reply.body, nullptr, false);
     return reply;
 }

@@ -48,6 +48,11 @@ public:
     LiveService& operator=(const LiveService&) = delete;
 
     void setEnvironment(const QProcessEnvironment& environment) { process_.setProcessEnvironment(environment); }
+    // Before start(): the service logs its requests, and readLog() gives what it wrote.
+    void captureLog();
+    // Standard error once it holds `lines` lines, or what came within the time.
+    QByteArray readLog(int lines, int timeoutMs = 5000);
+    qint64 pid() const { return process_.processId(); }
     // Starts it and reads the address line; false with error() when that fails.
     bool start();
     QString error() const { return error_; }
@@ -67,6 +72,9 @@ public:
     // A body sent byte for byte, for what no JSON encoder would write.
     Reply sendRaw(const std::string& method, const std::string& path, const std::string& token,
                   const std::string& body);
+    // A whole request written as it is, from the given loopback address; it should end with
+    // "Connection: close", as the answer is read until the service closes.
+    Reply exchange(const QByteArray& request, const char* fromAddress = "127.0.0.1");
     Reply get(const std::string& path, const std::string& token) { return send("GET", path, token); }
     Reply post(const std::string& path, const std::string& token, const json& body)
     {
@@ -89,6 +97,8 @@ public:
 
 private:
     QStringList arguments_;
+    bool logged_ = false;
+    QByteArray log_;
     QProcess process_;
     std::string baseUrl_;
     QString error_;

@@ -10,13 +10,13 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(service.start(), qPrintable(service.error()));
-        miaToken = service.signUp("Mia@Example.COM", "pw");
+        miaToken = service.signUp("Mia@Example.COM", "mia-password");
     }
 
     void signUpGivesABearerTokenForTheAccount()
     {
         const Reply reply = service.post("/api/v1/auth/register", {},
-                                         { { "email", "ann@example.com" }, { "password", "pw1" }, { "name", "Ann" } });
+                                         { { "email", "ann@example.com" }, { "password", "ann-password" }, { "name", "Ann" } });
         QCOMPARE(reply.status, 200);
         QCOMPARE(reply.value["token_type"], json("bearer"));
         const std::string token = reply.value["access_token"].get<std::string>();
@@ -31,8 +31,8 @@ private slots:
 
     void everySignInIssuesAFreshToken()
     {
-        const std::string first = service.signUp("bo@example.com", "pw2");
-        const json credentials = { { "email", "bo@example.com" }, { "password", "pw2" } };
+        const std::string first = service.signUp("bo@example.com", "bo-password");
+        const json credentials = { { "email", "bo@example.com" }, { "password", "bo-password" } };
         const Reply second = service.post("/api/v1/auth/login", {}, credentials);
         const Reply third = service.post("/api/v1/auth/login", {}, credentials);
         QCOMPARE(second.status, 200);
@@ -47,7 +47,7 @@ private slots:
     void anEmptyNameIsAllowed()
     {
         const Reply reply = service.post("/api/v1/auth/register", {},
-                                         { { "email", "cy@example.com" }, { "password", "pw" }, { "name", "" } });
+                                         { { "email", "cy@example.com" }, { "password", "cy-password" }, { "name", "" } });
         QCOMPARE(reply.status, 200);
         QCOMPARE(service.get("/api/v1/auth/me", reply.value["access_token"]).value["name"], json(""));
     }
@@ -56,7 +56,7 @@ private slots:
     {
         QVERIFY(!service.signUp("dee@example.com").empty());
         const Reply reply = service.post("/api/v1/auth/register", {},
-                                         { { "email", "dee@example.com" }, { "password", "other" }, { "name", "D" } });
+                                         { { "email", "dee@example.com" }, { "password", "other-password" }, { "name", "D" } });
         QCOMPARE(reply.status, 400);
         QCOMPARE(reply.detail(), std::string("Email already registered"));
     }
@@ -91,13 +91,13 @@ private slots:
         QFETCH(QString, typed);
         const json id = service.get("/api/v1/auth/me", miaToken).value["id"];
         QVERIFY(id.is_string());
-        const Reply login = service.post("/api/v1/auth/login", {}, { { "email", typed.toStdString() }, { "password", "pw" } });
+        const Reply login = service.post("/api/v1/auth/login", {}, { { "email", typed.toStdString() }, { "password", "mia-password" } });
         QCOMPARE(login.status, 200);
         const json me = service.get("/api/v1/auth/me", login.value["access_token"]).value;
         QCOMPARE(me["id"], id);
         QCOMPARE(me["email"], json("Mia@Example.COM"));
         const Reply again = service.post("/api/v1/auth/register", {},
-                                         { { "email", typed.toStdString() }, { "password", "x" }, { "name", "" } });
+                                         { { "email", typed.toStdString() }, { "password", "x-password" }, { "name", "" } });
         QCOMPARE(again.status, 400);
     }
 
@@ -119,18 +119,64 @@ private slots:
         QVERIFY2(guarded.start(), qPrintable(guarded.error()));
         auto email = [&](int attempt) { return oneAccount ? std::string("kim@example.com") : "kim" + std::to_string(attempt) + "@example.com"; };
         for (int attempt = 0; attempt <= allowed; ++attempt)
-            guarded.signUp(email(attempt), "right");
-        guarded.signUp("bystander@example.com", "right");
+            guarded.signUp(email(attempt), "right-password");
+        guarded.signUp("bystander@example.com", "right-password");
         for (int attempt = 0; attempt < allowed; ++attempt) {
             const Reply reply = guarded.post("/api/v1/auth/login", {}, { { "email", email(attempt) }, { "password", "wrong" } });
             QCOMPARE(reply.status, 401);
         }
-        const Reply refused = guarded.post("/api/v1/auth/login", {}, { { "email", email(allowed) }, { "password", "right" } });
+        const Reply refused = guarded.post("/api/v1/auth/login", {}, { { "email", email(allowed) }, { "password", "right-password" } });
         QCOMPARE(refused.status, 429);
         QVERIFY2(refused.detail().starts_with("Too many failed sign-ins. Try again in "), refused.body.c_str());
         const Reply bystander
-            = guarded.post("/api/v1/auth/login", {}, { { "email", "bystander@example.com" }, { "password", "right" } });
+            = guarded.post("/api/v1/auth/login", {}, { { "email", "bystander@example.com" }, { "password", "right-password" } });
         QCOMPARE(bystander.status, bystanderStatus);
+    }
+
+    // A refused sign-up tells that the e-mail has an account, so refusals are limited per address.
+    void failedSignUpsAreThrottled()
+    {
+        LiveService guarded;
+        QVERIFY2(guarded.start(), qPrintable(guarded.error()));
+        QVERIFY(!guarded.signUp("taken@example.com").empty());
+        const json taken = { { "email", "taken@example.com" }, { "password", "any-password" }, { "name", "" } };
+        for (int attempt = 0; attempt < 30; ++attempt)
+            QCOMPARE(guarded.post("/api/v1/auth/register", {}, taken).status, 400);
+        const Reply refused = guarded.post("/api/v1/auth/register", {},
+                                           { { "email", "fresh@example.com" }, { "password", "any-password" }, { "name", "" } });
+        QCOMPARE(refused.status, 429);
+        QVERIFY2(refused.detail().starts_with("Too many failed sign-ups. Try again in "), refused.body.c_str());
+    }
+
+    // Strangers guess the parent's password from addresses of their own; the parent signs in from 127.0.0.1.
+    void strangersFailuresLockTheParentOutOnlyInBulk_data()
+    {
+        QTest::addColumn<int>("addresses");
+        QTest::addColumn<int>("parentStatus");
+        QTest::newRow("ten failures from one address") << 1 << 200;
+        QTest::newRow("ten failures from each of ten addresses") << 10 << 429;
+    }
+    void strangersFailuresLockTheParentOutOnlyInBulk()
+    {
+        QFETCH(int, addresses);
+        QFETCH(int, parentStatus);
+        LiveService guarded;
+        QVERIFY2(guarded.start(), qPrintable(guarded.error()));
+        QVERIFY(!guarded.signUp("lee@example.com", "right-password").empty());
+        auto login = [&](const char* password, const std::string& from) {
+            const std::string body = json({ { "email", "lee@example.com" }, { "password", password } }).dump();
+            return guarded.exchange(QByteArray::fromStdString(
+                                        "POST /api/v1/auth/login HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+                                        "Content-Type: application/json\r\nContent-Length: "
+                                        + std::to_string(body.size()) + "\r\n\r\n" + body),
+                                    from.c_str());
+        };
+        for (int address = 2; address < 2 + addresses; ++address) {
+            for (int attempt = 0; attempt < 10; ++attempt)
+                QCOMPARE(login("wrong-password", "127.0.0." + std::to_string(address)).status, 401);
+        }
+        QCOMPARE(login("right-password", "127.0.0.2").status, 429);
+        QCOMPARE(login("right-password", "127.0.0.1").status, parentStatus);
     }
 
     void anUnusedTokenExpiresAndAUsedOneLivesOn()

@@ -63,6 +63,7 @@ private slots:
         QTest::newRow("session days not a number") << QStringList { "--session-days", "month" };
         QTest::newRow("certificate without key") << QStringList { "--cert", "cert.pem" };
         QTest::newRow("value for a switch") << QStringList { "--demo=yes" };
+        QTest::newRow("no devices") << QStringList { "--max-devices", "0" };
     }
     void badCommandLinesExitWithTwo()
     {
@@ -78,7 +79,7 @@ private slots:
         const Run run = runService({ "--help" });
         QCOMPARE(run.exitCode, 0);
         for (const char* text : { "--host", "--port", "--db", "--cert", "--key", "--demo", "--delay-ms",
-                                  "--policy-delay-ms", "--session-days", "--quiet", "parent@example.com", "lumaro-demo" })
+                                  "--policy-delay-ms", "--session-days", "--max-devices", "--quiet", "parent@example.com", "lumaro-demo" })
             QVERIFY2(run.out.contains(text), text);
     }
 

@@ -140,6 +140,34 @@ private slots:
             QVERIFY(listed["id"] != device["id"]);
     }
 
+    void anAccountHoldsAtMost500Devices()
+    {
+        const std::string parent = service.signUp("many-devices@example.com");
+        httplib::Client client(service.baseUrl());
+        client.set_keep_alive(true);
+        client.set_tcp_nodelay(true);
+        const httplib::Headers auth = { { "Authorization", "Bearer " + parent } };
+        const std::string body = R"({"name":"Mac","child_name":"Kid"})";
+        int created = 0;
+        for (int i = 0; i < 500; ++i) {
+            const auto result = client.Post("/api/v1/devices", auth, body, "application/json");
+            created += result && result->status == 200;
+        }
+        QCOMPARE(created, 500);
+        const Reply refused = service.post("/api/v1/devices", parent, json::parse(body));
+        QCOMPARE(refused.status, 409);
+        QCOMPARE(refused.detail(), std::string("An account can hold at most 500 devices. Remove one to add another."));
+        const json first = service.get("/api/v1/devices", parent).value[0];
+        QCOMPARE(service.del(devicePath(first), parent).status, 200);
+        QCOMPARE(service.post("/api/v1/devices", parent, json::parse(body)).status, 200);
+
+        LiveService fewer({ "--db", ":memory:", "--max-devices", "2" });
+        QVERIFY2(fewer.start(), qPrintable(fewer.error()));
+        const std::string owner = fewer.signUp("two-devices@example.com");
+        for (int status : { 200, 200, 409 })
+            QCOMPARE(fewer.post("/api/v1/devices", owner, json::parse(body)).status, status);
+    }
+
     void aHeartbeatBringsTheDeviceOnline()
     {
         const json device = service.createDevice(token);

@@ -12,6 +12,34 @@
 
 #include <thread>
 
+namespace {
+
+// `count` header fields of `bytes` bytes in all, their line ends included.
+QByteArray headerFields(int count, int bytes)
+{
+    QByteArray fields;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray name = "X-" + QByteArray::number(i) + ": ";
+        const int line = bytes / count + (i < bytes % count ? 1 : 0);
+        fields += name + QByteArray(line - int(name.size()) - 2, 'a') + "\r\n";
+    }
+    return fields;
+}
+
+// The resident size of a process, from /proc; 0 when unknown.
+qint64 residentKiB(qint64 pid)
+{
+    QFile status(QString("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+
+} // namespace
+
 class HostileInputTest : public QObject {
     Q_OBJECT
 
@@ -125,6 +153,121 @@ private slots:
         ::close(sock);
         QVERIFY2(answer.startsWith("HTTP/1.1 413 "), answer.constData());
         QVERIFY2(answer.endsWith(R"({"detail":"Request body too large"})"), answer.constData());
+    }
+
+    // Bounds on the head, counted after the request line: Host and Connection are two of the fields.
+    void headsBeyondTheirBoundsAreRefused_data()
+    {
+        QTest::addColumn<int>("fields");
+        QTest::addColumn<int>("bytes");
+        QTest::addColumn<int>("status");
+        const int given = int(QByteArray("Host: x\r\nConnection: close\r\n").size());
+        QTest::newRow("100 fields") << 98 << 98 * 20 << 401;
+        QTest::newRow("101 fields") << 99 << 99 * 20 << 431;
+        QTest::newRow("64 KiB") << 17 << 65536 - given << 401;
+        QTest::newRow("64 KiB and a byte") << 17 << 65537 - given << 431;
+    }
+    void headsBeyondTheirBoundsAreRefused()
+    {
+        QFETCH(int, fields);
+        QFETCH(int, bytes);
+        QFETCH(int, status);
+        const Reply reply = service.exchange("GET /api/v1/auth/me HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+                                             + headerFields(fields, bytes) + "\r\n");
+        QCOMPARE(reply.status, status);
+        if (status == 431)
+            QCOMPARE(reply.detail(), std::string("Request header fields too large: at most 100 fields and 64 KiB"));
+    }
+
+    // Heads of a quarter of a million tiny fields, all at once, leave the process its size.
+    void hugeHeadsDoNotSwellTheProcess()
+    {
+        const QByteArray head = "GET /api/v1/auth/me HTTP/1.1\r\nHost: x\r\n" + QByteArray("a:b\r\n").repeated(230'000)
+            + "\r\n";
+        const qint64 before = residentKiB(service.pid());
+        std::vector<std::thread> senders;
+        for (int i = 0; i < 100; ++i) {
+            senders.emplace_back([this, &head] {
+                const int sock = service.connectRaw();
+                if (sock < 0)
+                    return;
+                ::send(sock, head.constData(), size_t(head.size()), MSG_NOSIGNAL);
+                ::close(sock);
+            });
+        }
+        for (std::thread& sender : senders)
+            sender.join();
+        QCOMPARE(service.get("/api/v1/auth/me", token).status, 200);
+        const qint64 after = residentKiB(service.pid());
+        qInfo("VmRSS %lld KiB before, %lld KiB after", before, after);
+        QVERIFY2(before > 0 && after - before < 64 * 1024,
+                 qPrintable(QString("VmRSS %1 KiB before, %2 KiB after").arg(before).arg(after)));
+    }
+
+    void theLogShowsControlCharactersEscaped()
+    {
+        LiveService logged;
+        logged.captureLog();
+        QVERIFY2(logged.start(), qPrintable(logged.error()));
+        const Reply reply = logged.exchange("GET /api/v1/%0Aforged%20200%1b[2J%5cx0a HTTP/1.1\r\nHost: x\r\n"
+                                            "Connection: close\r\n\r\n");
+        QCOMPARE(reply.status, 404);
+        QCOMPARE(logged.readLog(1), QByteArray("GET /api/v1/\\x0aforged 200\\x1b[2J\\x5cx0a 404\n"));
+    }
+
+    // Text a person types is bounded in characters, not bytes, and each refusal says which bound it met.
+    void textBeyondItsBoundIsRefused_data()
+    {
+        QTest::addColumn<QString>("request"); // method and path; the body is a valid one with `key` set to `value`
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("detail");
+        const QString longest(200, QChar(0xe9));
+        const QString signUp = "POST /api/v1/auth/register", rename = "PATCH {device}";
+        const QString beat = "POST /api/v1/agent/heartbeat";
+        QTest::newRow("password of 8") << signUp << "password" << "8 chars!" << 200 << "";
+        QTest::newRow("password of 7") << signUp << "password" << "7 chars" << 422
+                                       << "Password must be at least 8 characters.";
+        QTest::newRow("parent's name of 201") << signUp << "name" << longest + "e" << 422
+                                              << "Name must be at most 200 characters.";
+        QTest::newRow("device name of 200") << rename << "name" << longest << 200 << "";
+        QTest::newRow("device name of 201") << rename << "name" << longest + "e" << 422
+                                            << "Device name must be at most 200 characters.";
+        QTest::newRow("new device's child of a MB") << "POST /api/v1/devices" << "child_name" << QString(1'000'000, 'a')
+                                                    << 422 << "Child's name must be at most 200 characters.";
+        QTest::newRow("activity name of 201") << "POST {device}/activities" << "name" << longest + "e" << 422
+                                              << "Activity name must be at most 200 characters.";
+        QTest::newRow("agent version of 64") << beat << "agent_version" << QString(64, '1') << 200 << "";
+        QTest::newRow("agent version of 65") << beat << "agent_version" << QString(65, '1') << 422
+                                             << "Agent version must be at most 64 characters.";
+        QTest::newRow("agent version with NUL") << beat << "agent_version" << QString("1.0") + QChar(0) << 422
+                                                << "Agent version must not hold control characters.";
+    }
+    void textBeyondItsBoundIsRefused()
+    {
+        QFETCH(QString, request);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(int, status);
+        QFETCH(QString, detail);
+        const QString method = request.section(' ', 0, 0);
+        const QString path = request.section(' ', 1).replace("{device}", QString::fromStdString(devicePath(device)));
+        json body = path.endsWith("/activities") ? kPianoActivity : json::object();
+        std::string auth = token;
+        if (path.endsWith("/register"))
+            body = { { "email", std::string(QTest::currentDataTag()) + "@example.com" },
+                     { "password", "long enough" },
+                     { "name", "" } };
+        else if (path.endsWith("/devices"))
+            body = { { "name", "Mac" }, { "child_name", "Kid" } };
+        else if (path.endsWith("/heartbeat"))
+            auth = device["api_token"].get<std::string>();
+        body[key.toStdString()] = value.toStdString();
+        const Reply reply = service.send(method.toStdString(), path.toStdString(), auth, body);
+        QCOMPARE(reply.status, status);
+        if (status != 200)
+            QCOMPARE(reply.detail(), detail.toStdString());
     }
 
     // The console holds several keep-alive connections open; idle ones must not

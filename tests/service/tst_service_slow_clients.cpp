@@ -99,6 +99,45 @@ private slots:
         QVERIFY2(waits.back() < 1000, seen.constData());
     }
 
+    // Clients whose heads are in and whose bodies trickle in a byte at a time, from the
+    // normal client's own address: each has been told to go on (100 Continue), so each is
+    // surely reading its body when the normal requests come.
+    void slowBodiesLeaveOthersAnswered()
+    {
+        constexpr int kSlow = 128;
+        const QByteArray head = "POST /api/v1/devices HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer "
+            + QByteArray::fromStdString(token) + "\r\nContent-Length: 1000\r\nExpect: 100-continue\r\n\r\n";
+        std::vector<int> slow;
+        for (int i = 0; i < kSlow; ++i) {
+            const int sock = service.connectRaw();
+            QVERIFY(sock >= 0);
+            slow.push_back(sock);
+            QCOMPARE(::send(sock, head.constData(), size_t(head.size()), MSG_NOSIGNAL), ssize_t(head.size()));
+        }
+        for (int sock : slow) {
+            const timeval patience { 5, 0 };
+            setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+            char answer[64] = {};
+            QVERIFY(::recv(sock, answer, sizeof answer - 1, 0) > 0);
+            QVERIFY2(QByteArray(answer).startsWith("HTTP/1.1 100 "), answer);
+        }
+        std::atomic<bool> done { false };
+        std::thread trickle([&] {
+            for (size_t round = 0; round < 200 && !done; ++round) {
+                for (int sock : slow)
+                    ::send(sock, "{", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+        int answered = 0;
+        for (int i = 0; i < 12; ++i)
+            answered += service.get("/api/v1/auth/me", token).status == 200;
+        done = true;
+        trickle.join();
+        closeAll(slow);
+        QCOMPARE(answered, 12);
+    }
+
     void oneAddressCannotHoldEveryConnection()
     {
         std::vector<int> idle;

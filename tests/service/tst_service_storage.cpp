@@ -151,8 +151,8 @@ private slots:
         {
             LiveService service({ "--db", older });
             QVERIFY2(service.start(), qPrintable(service.error()));
-            token = service.signUp("Lee@Example.com", "first");
-            QVERIFY(!service.signUp("second@example.com", "second").empty());
+            token = service.signUp("Lee@Example.com", "first-password");
+            QVERIFY(!service.signUp("second@example.com", "second-password").empty());
         }
         // Back to how that version kept accounts and sessions, with the second account spelt like the first.
         QVERIFY(runSql(older, "DROP INDEX accounts_by_email_key; ALTER TABLE accounts DROP COLUMN email_key;"
@@ -162,12 +162,12 @@ private slots:
         LiveService service({ "--db", older });
         QVERIFY2(service.start(), qPrintable(service.error()));
         QCOMPARE(service.get("/api/v1/auth/me", token).value["email"], json("Lee@Example.com"));
-        for (const auto& [email, password] : { std::pair { "Lee@Example.com", "first" }, { "lee@example.com", "second" } }) {
+        for (const auto& [email, password] : { std::pair { "Lee@Example.com", "first-password" }, { "lee@example.com", "second-password" } }) {
             const Reply login = service.post("/api/v1/auth/login", {}, { { "email", email }, { "password", password } });
             QCOMPARE(login.status, 200);
             QCOMPARE(service.get("/api/v1/auth/me", login.value["access_token"]).value["email"], json(email));
         }
-        QCOMPARE(service.post("/api/v1/auth/register", {}, { { "email", "LEE@example.com" }, { "password", "x" }, { "name", "" } }).status,
+        QCOMPARE(service.post("/api/v1/auth/register", {}, { { "email", "LEE@example.com" }, { "password", "x-password" }, { "name", "" } }).status,
                  400);
     }
 

@@ -4,6 +4,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <unistd.h>
+
+#include <vector>
+
 class TlsTest : public QObject {
     Q_OBJECT
 
@@ -32,7 +36,7 @@ private slots:
         client.set_ca_cert_path(certificate.toStdString());
         client.enable_server_certificate_verification(true);
         const auto signedUp = client.Post("/api/v1/auth/register",
-                                          R"({"email":"tls@example.com","password":"pw","name":"T"})", "application/json");
+                                          R"({"email":"tls@example.com","password":"tls-password","name":"T"})", "application/json");
         QVERIFY2(signedUp, httplib::to_string(signedUp.error()).c_str());
         QCOMPARE(signedUp->status, 200);
         const std::string token = json::parse(signedUp->body)["access_token"].get<std::string>();
@@ -50,6 +54,36 @@ private slots:
         const auto result = client.Get("/api/v1/auth/me");
         QVERIFY(!result);
         QCOMPARE(result.error(), httplib::Error::SSLServerVerification);
+    }
+
+    // Connections that never start TLS, more than one address may hold, do not keep a client
+    // that does from being answered within its own time bounds.
+    void connectionsThatNeverStartTlsLeaveOthersAnswered()
+    {
+        LiveService service({ "--db", ":memory:", "--cert", certificate, "--key", key });
+        QVERIFY2(service.start(), qPrintable(service.error()));
+        httplib::Client client(service.baseUrl());
+        client.set_ca_cert_path(certificate.toStdString());
+        client.enable_server_certificate_verification(true);
+        client.set_connection_timeout(5, 0);
+        client.set_read_timeout(5, 0);
+        const auto signedUp = client.Post("/api/v1/auth/register",
+                                          R"({"email":"busy@example.com","password":"tls-password","name":"T"})",
+                                          "application/json");
+        QVERIFY2(signedUp, httplib::to_string(signedUp.error()).c_str());
+        const std::string token = json::parse(signedUp->body)["access_token"].get<std::string>();
+
+        std::vector<int> idle;
+        for (int i = 0; i < 300; ++i) {
+            const int sock = service.connectRaw();
+            QVERIFY(sock >= 0);
+            idle.push_back(sock);
+        }
+        const auto me = client.Get("/api/v1/auth/me", { { "Authorization", "Bearer " + token } });
+        for (int sock : idle)
+            ::close(sock);
+        QVERIFY2(me, httplib::to_string(me.error()).c_str());
+        QCOMPARE(me->status, 200);
     }
 
     void aMissingCertificateStopsTheStart()

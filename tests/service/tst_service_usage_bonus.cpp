@@ -77,6 +77,27 @@ private slots:
         QCOMPARE(usage[1]["total_minutes"], json(0));
     }
 
+    void aDayHoldsAtMostItsMinutes_data()
+    {
+        QTest::addColumn<QList<int>>("reports");
+        QTest::addColumn<int>("total");
+        QTest::newRow("four whole days") << QList<int> { 1440, 1440, 1440, 1440 } << 1440;
+        QTest::newRow("two reports past the day") << QList<int> { 1000, 500 } << 1440;
+        QTest::newRow("two reports within it") << QList<int> { 700, 700 } << 1400;
+    }
+    void aDayHoldsAtMostItsMinutes()
+    {
+        QFETCH(QList<int>, reports);
+        QFETCH(int, total);
+        const json device = service.createDevice(token);
+        for (int minutes : reports)
+            QCOMPARE(service.post("/api/v1/agent/heartbeat", device["api_token"],
+                                  { { "agent_version", "1.0" }, { "minutes_used", minutes } })
+                         .status,
+                     200);
+        QCOMPARE(service.get(devicePath(device, "/usage?days=1"), token).value[0]["total_minutes"], json(total));
+    }
+
     void aBonusRunsFromNow_data()
     {
         QTest::addColumn<int>("minutes");

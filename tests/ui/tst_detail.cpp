@@ -97,7 +97,7 @@ private slots:
     void init()
     {
         UiSession::clearStore();
-        token = service.registerAccount(QStringLiteral("detail%1@example.com").arg(++accounts), QStringLiteral("pw"),
+        token = service.registerAccount(QStringLiteral("detail%1@example.com").arg(++accounts), QStringLiteral("pw-12345"),
                                         QStringLiteral("Pat"));
         QVERIFY(!token.isEmpty());
         const json device = service.createDevice(token, QStringLiteral("Study Mac"), QStringLiteral("Alex"));

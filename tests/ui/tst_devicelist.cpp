@@ -126,7 +126,7 @@ private slots:
     {
         UiSession::clearStore();
         token = service.registerAccount(QStringLiteral("parent%1@example.com").arg(++accounts),
-                                        QStringLiteral("pw"), QStringLiteral("Pat Parker"));
+                                        QStringLiteral("pw-12345"), QStringLiteral("Pat Parker"));
         QVERIFY(!token.isEmpty());
         UiSession::storeEntry(QStringLiteral("server_url"), service.baseUrl());
         UiSession::storeEntry(QStringLiteral("auth_token"), token);
@@ -168,10 +168,10 @@ private slots:
         QTRY_VERIFY(!startList);
 
         const QString email = QStringLiteral("parent%1@example.com").arg(++accounts);
-        token = service.registerAccount(email, QStringLiteral("pw"), QStringLiteral("Sam"));
+        token = service.registerAccount(email, QStringLiteral("pw-12345"), QStringLiteral("Sam"));
         const QString second = addDevice("Second Mac", "Robin");
         Ui::type(window, item("emailField"), email);
-        Ui::type(window, item("passwordField"), QStringLiteral("pw"));
+        Ui::type(window, item("passwordField"), QStringLiteral("pw-12345"));
         QVERIFY(press("submitButton"));
         QTRY_VERIFY(rowShown(second));
         QCOMPARE(vm()->devices().size(), size_t(1));

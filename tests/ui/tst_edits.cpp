@@ -84,7 +84,7 @@ private slots:
     {
         QVERIFY(startService());
         UiSession::clearStore();
-        token = service->registerAccount(QStringLiteral("edits%1@example.com").arg(++accounts), QStringLiteral("pw"),
+        token = service->registerAccount(QStringLiteral("edits%1@example.com").arg(++accounts), QStringLiteral("pw-12345"),
                                          QStringLiteral("Pat"));
         QVERIFY(!token.isEmpty());
         deviceId = QString::fromStdString(

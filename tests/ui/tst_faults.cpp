@@ -49,7 +49,7 @@ private slots:
     void everyScreenSaysSoAndKeepsWorking()
     {
         QVERIFY2(service.start(), qPrintable(service.errorString()));
-        const QString token = service.registerAccount(QStringLiteral("pat@example.com"), QStringLiteral("pw"),
+        const QString token = service.registerAccount(QStringLiteral("pat@example.com"), QStringLiteral("pw-12345"),
                                                       QStringLiteral("Pat"));
         const json device = service.createDevice(token, QStringLiteral("Study Mac"), QStringLiteral("Alex"));
         const QString id = QString::fromStdString(device.value("id", std::string()));
