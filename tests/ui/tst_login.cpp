@@ -92,7 +92,7 @@ private slots:
         QVERIFY(Ui::isShown(item("nameField")));
         QCOMPARE(Ui::text(item("submitButton")), QStringLiteral("Create Account"));
         Ui::screenshot(window, QStringLiteral("sign-up"));
-        signIn(QStringLiteral("new-parent@example.com"), QStringLiteral("pw-2"));
+        signIn(QStringLiteral("new-parent@example.com"), QStringLiteral("new-pass-2"));
         QTRY_VERIFY(signedIn());
         QCOMPARE(session.app()->authVM()->user()->name, QString());
     }
