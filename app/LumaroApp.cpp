@@ -4,6 +4,7 @@
 #include "Aside.h"
 #include "APIClient.h"
 #include "AuthViewModel.h"
+#include "InputMode.h"
 #include "DevicesViewModel.h"
 
 #include <QFontDatabase>
@@ -81,6 +82,9 @@ LumaroApp::LumaroApp()
 {
     // Set before the window loads, which would otherwise install Qt Quick's own.
     m_engine.setIncubationController(m_incubation.get());
+    // Watching from the start: QML would make it only when a ring first asks,
+    // after the keys that should have counted.
+    InputMode::shared();
 }
 
 LumaroApp::~LumaroApp() = default;

@@ -1,8 +1,11 @@
 import QtQuick
+import Lumaro.State
 
 // The keyboard focus mark every house control draws around its parent (the
 // control or its background): shown for focus that came from the keyboard,
-// so a click does not leave a ring behind.
+// and for any focus while the parent works by keyboard (after Return pressed
+// a button, a sheet closed, a row went), so a click does not leave a ring
+// behind but a key never leaves the focus undrawn.
 Rectangle {
     property Item target: parent
     property real radius_: Theme.controlRadius
@@ -13,6 +16,8 @@ Rectangle {
     color: "transparent"
     border.color: Theme.focusRing
     border.width: 2
-    visible: target.visualFocus !== undefined ? target.visualFocus : target.activeFocus
+    visible: target.visualFocus !== undefined
+             ? target.activeFocus && (target.visualFocus || InputMode.keyboard)
+             : target.activeFocus
     Accessible.ignored: true
 }

@@ -54,13 +54,22 @@ Popup {
         border.width: 1
     }
 
+    // Where the focus was when the sheet opened; it goes back there after.
+    property Item opener: null
+
     onAboutToShow: {
+        opener = sheet.parent ? sheet.parent.Window.activeFocusItem : null
         opening += 1
         isSaving = false
         formLoader.active = false
         formLoader.active = true
     }
-    onClosed: formLoader.active = false
+    onClosed: {
+        formLoader.active = false
+        if (opener && opener.visible && opener.enabled)
+            opener.forceActiveFocus()
+        opener = null
+    }
     // Typing starts in the form at once; a form names its first field.
     onOpened: {
         if (formItem && formItem.firstField)

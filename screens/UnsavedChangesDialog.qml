@@ -23,8 +23,16 @@ Popup {
     padding: 20
     closePolicy: Popup.CloseOnEscape
 
+    // Where the focus was; Cancel gives it back.
+    property Item opener: null
+    onAboutToShow: opener = parent ? parent.Window.activeFocusItem : null
     // The safe choice has the focus, drawn, so Return or Space keeps the window.
     onOpened: cancelButton.forceActiveFocus(Qt.TabFocusReason)
+    onClosed: {
+        if (opener && opener.visible && opener.enabled)
+            opener.forceActiveFocus()
+        opener = null
+    }
 
     Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, Theme.dark ? 0.45 : 0.22) }
 

@@ -388,6 +388,21 @@ class KeyboardJourneyTest : public A11yScreens
         for (const QChar ch : text)
             QTest::sendKeyEvent(QTest::Click, window, Qt::Key_unknown, QString(ch), Qt::NoModifier);
     }
+    // The control has the keyboard focus and draws its ring for it.
+    bool focusDrawn(const char* name) const
+    {
+        QQuickItem* target = item(name);
+        if (!target || !target->hasActiveFocus())
+            return false;
+        QList<QQuickItem*> pending{target};
+        while (!pending.isEmpty()) {
+            QQuickItem* next = pending.takeFirst();
+            if (QByteArray(next->metaObject()->className()).startsWith("FocusRing") && next->isVisible())
+                return true;
+            pending.append(next->childItems());
+        }
+        return false;
+    }
     // The focused control lies inside the detail screen's visible area.
     bool inView(const char* name) const
     {
@@ -445,6 +460,8 @@ private slots:
         QTRY_COMPARE(serviceGet("/activities").size(), size_t(1));
         QCOMPARE(serviceGet("/activities")[0].value("day_of_week", -1), 2);  // Wednesday
         QTRY_VERIFY(!shown("activityNameField"));
+        // Back where the sheet was opened from, and drawn there.
+        QTRY_VERIFY(focusDrawn("addActivityButton"));
 
         QVERIFY(tabTo("editNameButton"));
         QTest::keyClick(window, Qt::Key_Return);
@@ -454,10 +471,12 @@ private slots:
         QTest::keyClick(window, Qt::Key_Return);
         QTRY_COMPARE(service.authorizedGet(token, devicePath()).json().value("name", ""), "Den Mac");
         QTRY_VERIFY(!shown("renameDeviceField"));
+        QTRY_VERIFY(focusDrawn("editNameButton"));
 
         QVERIFY(tabTo("bonusButton5"));
-        QTest::keyClick(window, Qt::Key_Space);
+        QTest::keyClick(window, Qt::Key_Return);
         QTRY_VERIFY(detailVM()->bonusRemainingSeconds().has_value());
+        QTRY_VERIFY(focusDrawn("bonusButton5"));
 
         QTest::keyClick(window, Qt::Key_Escape);
         QTRY_VERIFY(!shown("deviceDetailView") && settled());

@@ -127,7 +127,8 @@ private slots:
         // The bar grows to 42.5 of 120 minutes, in green.
         const qreal full = item("usageBar")->width();
         QTRY_COMPARE(qRound(item("usageBarFill")->width()), qRound(full * 42.5 / 120));
-        QCOMPARE(item("usageBarFill")->property("color").value<QColor>().green() > 150, true);
+        const QColor bar = item("usageBarFill")->property("color").value<QColor>();
+        QVERIFY(bar.green() > 1.3 * bar.red() && bar.green() > 1.3 * bar.blue());
         // The week's seven columns side by side, sharing the chart's width.
         const auto chartLaidOut = [this] {
             const auto columns = Ui::findAll(window, QStringLiteral("usageColumn"));

@@ -251,7 +251,8 @@ private slots:
         QCOMPARE(part(row(online), "statusDot")->opacity(), 1.0);
         QCOMPARE(rowText(quiet, "statusText"), QStringLiteral("never"));
         QCOMPARE(part(row(quiet), "statusDot")->opacity(), 0.3);
-        QVERIFY(part(row(online), "statusDot")->property("color").value<QColor>().green() > 150);
+        const QColor dot = part(row(online), "statusDot")->property("color").value<QColor>();
+        QVERIFY(dot.green() > 1.3 * dot.red() && dot.green() > 1.3 * dot.blue());
 
         // The agent falls silent: at 170 s the row still reads "Online"; once
         // 180 s have passed it turns by itself, on the list's next tick.
