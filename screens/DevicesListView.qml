@@ -153,6 +153,11 @@ Page {
     }
 
     Shortcut {
+        sequences: [StandardKey.New]
+        enabled: root.StackView.status === StackView.Active
+        onActivated: root.openAddDevice()
+    }
+    Shortcut {
         sequences: [StandardKey.Refresh, "Ctrl+R"]
         enabled: root.StackView.status === StackView.Active && !(root.sheet && root.sheet.visible)
         onActivated: root.load()
@@ -240,6 +245,48 @@ Page {
                             contentItem: Rectangle { implicitHeight: 1; color: Theme.separator }
                         }
                         MenuItem {
+                            id: preferencesItem
+                            objectName: "preferencesItem"
+                            text: qsTr("Preferences…")
+                            leftPadding: accountMenu.inset
+                            Accessible.role: Accessible.MenuItem
+                            Accessible.name: qsTr("Preferences")
+                            Accessible.onPressAction: preferencesItem.triggered()
+                            contentItem: MenuRowText { text: preferencesItem.text; shortcutText: "Ctrl+," }
+                            onTriggered: {
+                                accountMenu.close()
+                                root.Window.window.openPreferences()
+                            }
+                        }
+                        MenuItem {
+                            id: aboutItem
+                            objectName: "aboutItem"
+                            text: qsTr("About Lumaro")
+                            leftPadding: accountMenu.inset
+                            Accessible.role: Accessible.MenuItem
+                            Accessible.name: text
+                            Accessible.onPressAction: aboutItem.triggered()
+                            contentItem: MenuRowText { text: aboutItem.text }
+                            onTriggered: {
+                                accountMenu.close()
+                                root.Window.window.openAbout()
+                            }
+                        }
+                        MenuItem {
+                            id: quitItem
+                            objectName: "quitItem"
+                            text: qsTr("Quit")
+                            leftPadding: accountMenu.inset
+                            Accessible.role: Accessible.MenuItem
+                            Accessible.name: text
+                            Accessible.onPressAction: quitItem.triggered()
+                            contentItem: MenuRowText { text: quitItem.text; shortcutText: "Ctrl+Q" }
+                            onTriggered: {
+                                accountMenu.close()
+                                root.Window.window.quit()
+                            }
+                        }
+                        MenuItem {
                             id: signOutItem
                             objectName: "signOutItem"
                             text: "Sign Out"
@@ -281,12 +328,14 @@ Page {
                 objectName: "refreshButton"
                 symbol: "arrow.clockwise"
                 Accessible.name: "Refresh"
+                shortcutText: "F5"
                 onClicked: root.load()
             }
             IconButton {
                 objectName: "addDeviceButton"
                 symbol: "plus"
                 Accessible.name: "Add Device"
+                shortcutText: "Ctrl+N"
                 onClicked: root.openAddDevice()
             }
         }
