@@ -12,7 +12,7 @@ DesktopSheet {
     required property AuthViewModel authVM
 
     ColumnLayout {
-        Layout.fillWidth: true
+        Layout.alignment: Qt.AlignHCenter
         spacing: 6
         SymbolImage {
             Layout.alignment: Qt.AlignHCenter

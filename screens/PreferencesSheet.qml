@@ -22,7 +22,7 @@ DesktopSheet {
                 objectName: "notifyLimitNear"
                 icon: "hourglass"
                 title: qsTr("80% of today's limit")
-                subtitle: qsTr("When a child has used most of the day's screen time")
+                subtitle: qsTr("Most of the day's screen time is used")
                 isOn: Preferences.notifyLimitNear
                 onToggled: (on) => Preferences.notifyLimitNear = on
             }
