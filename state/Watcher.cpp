@@ -71,7 +71,7 @@ Watcher::Intervals Watcher::scaledIntervals(double factor)
     const auto scale = [by](std::chrono::milliseconds interval) {
         return std::chrono::milliseconds(std::max<qint64>(1, std::llround(double(interval.count()) / by)));
     };
-    return {scale(defaults.list), scale(defaults.usage), scale(defaults.policy)};
+    return {scale(defaults.list), scale(defaults.usage), scale(defaults.policy), scale(defaults.minute)};
 }
 
 void Watcher::setIntervals(Intervals intervals)
@@ -184,9 +184,11 @@ void Watcher::checkPresence(Tracked& tracked, qint64 now)
         raise(WatchEvent::Kind::cameOnline, tracked, tr("%1 is online again").arg(device.name),
               hours == 1 ? tr("It had not been seen for an hour.")
                          : tr("It had not been seen for %1 hours.").arg(QString::number(hours)));
-        // Its usage may have grown while it was away: ask at once.
-        tracked.usageFetchedAt = -1;
     }
+    // Back after being offline: an agent may report minutes used meanwhile
+    // all at once, beyond a minute per minute, so its usage is asked at once.
+    if (seen && tracked.previousSeenMs && *seen - *tracked.previousSeenMs > onlineWindowMs)
+        tracked.usageFetchedAt = -1;
 
     // A device never seen has not been set up yet; that is not a silence.
     if (seen && now - *seen > qint64(m_silentHours) * hourMs && tracked.silenceReported != device.lastSeen) {
@@ -227,8 +229,9 @@ QCoro::Task<void> Watcher::refreshDevice(QString id, qint64 now)
         co_return;
 
     const bool moved = tracked->device.lastSeen != tracked->lastSeenAtUsage;
-    const bool usageDue = !tracked->haveUsage
-        || (moved && (tracked->usageFetchedAt < 0 || now - tracked->usageFetchedAt >= m_intervals.usage.count()));
+    const bool usageDue = !tracked->haveUsage || tracked->usageFetchedAt < 0
+        || (moved && now - tracked->usageFetchedAt >= m_intervals.usage.count()
+            && now >= nextUsageCheck(*tracked));
     if (usageDue) {
         const std::optional<QString> seenAtRequest = tracked->device.lastSeen;
         ++m_requests;
@@ -264,6 +267,22 @@ QCoro::Task<void> Watcher::refreshDevice(QString id, qint64 now)
         emit devicesChanged();
     }
     checkLimit(*tracked);
+}
+
+qint64 Watcher::nextUsageCheck(const Tracked& tracked) const
+{
+    const auto limit = limitToday(tracked);
+    const double used = tracked.usedToday;
+    std::optional<double> threshold;
+    if (limit && used < 0.8 * double(*limit))
+        threshold = 0.8 * double(*limit);
+    else if (limit && used < double(*limit))
+        threshold = double(*limit);
+    if (!threshold)
+        return tracked.usageFetchedAt + 3 * m_intervals.usage.count();
+    // Whole minutes the child still has to use before the threshold.
+    const double minutesAhead = std::max(0.0, std::floor(*threshold - used));
+    return tracked.usageFetchedAt + qint64(minutesAhead * double(m_intervals.minute.count()));
 }
 
 void Watcher::checkLimit(Tracked& tracked)

@@ -39,11 +39,14 @@ QString watchKindKey(WatchEvent::Kind kind);
 // whether a window is shown or not, and raises WatchEvents.
 //
 // Requests are bounded: the device list every `list` interval; a device's
-// usage only when its last_seen has moved since the last fetch (at once when
-// it comes back after a silence, else at most every `usage` interval, since
-// an idle device's usage cannot grow); its policy when first seen, then every
-// `policy` interval, and again before a limit event is raised on an older
-// one. With 20 busy devices that is about 60 + 240 + 20 requests an hour.
+// usage only when its last_seen has moved since the last fetch (an idle
+// device's usage cannot grow), at most every `usage` interval, and not before
+// its next threshold (80 % or 100 % of today's limit) can have been reached
+// at a minute per minute; with no threshold ahead, every third interval, for
+// the tray. At once when it comes back after a silence. Its policy when first
+// seen, then every `policy` interval, and again before a limit event is
+// raised on an older one. With 20 busy devices that is 60 + 80 to 240 + 20
+// requests an hour, the most only while every child is near the limit.
 // Nothing is asked while the network is known to be down.
 class Watcher final : public QObject
 {
@@ -55,6 +58,8 @@ public:
         std::chrono::milliseconds list{60'000};
         std::chrono::milliseconds usage{300'000};
         std::chrono::milliseconds policy{3'600'000};
+        // The time in which a child can use at most one minute of screen time.
+        std::chrono::milliseconds minute{60'000};
     };
 
     // Today's figures of one device, for the tray's menu.
@@ -129,6 +134,8 @@ private:
     void checkPresence(Tracked& tracked, qint64 now);
     QCoro::Task<void> refreshDevice(QString id, qint64 now);
     void checkLimit(Tracked& tracked);
+    // The earliest moment (Clock ms) a new usage figure could cross a threshold.
+    qint64 nextUsageCheck(const Tracked& tracked) const;
     std::optional<qint64> limitToday(const Tracked& tracked) const;
 
     Intervals m_intervals;

@@ -51,7 +51,11 @@ class WatchTest : public QObject
         return enrolled;
     }
 
-    static Watcher::Intervals quick() { return {std::chrono::milliseconds(100), std::chrono::milliseconds(0), std::chrono::hours(1)}; }
+    static Watcher::Intervals quick()
+    {
+        using std::chrono::milliseconds;
+        return {milliseconds(100), milliseconds(0), std::chrono::hours(1), milliseconds(0)};
+    }
 
 private slots:
     void initTestCase()
