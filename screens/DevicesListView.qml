@@ -23,6 +23,15 @@ Page {
     property Popup sheet: null
     property Component addDeviceSheet: null
 
+    // What the parent typed in the filter field; rows not matching it are hidden.
+    property string filterText: ""
+    property bool filterWanted: false
+    readonly property bool filterShown: filterWanted || filterText !== "" || deviceList.count >= DeviceFilter.fieldFromCount
+    function showFilter() {
+        filterWanted = true
+        filterField.forceActiveFocus()
+    }
+
     title: "Devices"
     background: Rectangle { color: Theme.background }
 
@@ -152,6 +161,11 @@ Page {
         onTriggered: root.vm.startRefreshDevices()
     }
 
+    Shortcut {
+        sequences: [StandardKey.Find]
+        enabled: root.StackView.status === StackView.Active && !(root.sheet && root.sheet.visible)
+        onActivated: root.showFilter()
+    }
     Shortcut {
         sequences: [StandardKey.New]
         enabled: root.StackView.status === StackView.Active
@@ -341,11 +355,32 @@ Page {
         }
     }
 
+    TextField {
+        id: filterField
+        objectName: "filterField"
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.margins: Theme.padding
+        anchors.bottomMargin: 0
+        visible: root.filterShown
+        placeholderText: qsTr("Filter by device or child (Ctrl+F)")
+        font: Theme.body
+        Accessible.name: qsTr("Filter devices")
+        onTextChanged: root.filterText = text
+        Keys.onEscapePressed: {
+            text = ""
+            root.filterWanted = false
+            deviceList.forceActiveFocus()
+        }
+        Keys.onDownPressed: deviceList.forceActiveFocus()
+    }
+
     // The devices as one grouped card that grows with its rows.
     Rectangle {
         id: card
         objectName: "deviceCard"
-        anchors.top: parent.top
+        anchors.top: filterField.visible ? filterField.bottom : parent.top
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.margins: Theme.padding
@@ -405,7 +440,9 @@ Page {
                 required property int index
                 objectName: "deviceRow_" + device.id
                 width: ListView.view.width
-                implicitHeight: implicitContentHeight + topPadding + bottomPadding
+                readonly property bool matchesFilter: DeviceFilter.matches(device, root.filterText)
+                visible: matchesFilter
+                implicitHeight: matchesFilter ? implicitContentHeight + topPadding + bottomPadding : 0
                 topPadding: 8
                 bottomPadding: 8
                 leftPadding: 14
@@ -440,7 +477,8 @@ Page {
                              : "transparent"
                     }
                     Rectangle {
-                        visible: rowItem.index < deviceList.count - 1
+                        // Filtered, the last row shown may not be the list's last.
+                        visible: rowItem.index < deviceList.count - 1 && root.filterText === ""
                         anchors.bottom: parent.bottom
                         anchors.left: parent.left
                         anchors.leftMargin: 14

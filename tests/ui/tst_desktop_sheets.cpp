@@ -76,6 +76,48 @@ private slots:
         Ui::click(window, item("desktopSheetDone"));
         QTRY_VERIFY(!shown("aboutService"));
     }
+
+    void filterByName_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("alexShown");
+        QTest::addColumn<bool>("samShown");
+        QTest::newRow("light, a child's name") << false << "sam" << false << true;
+        QTest::newRow("dark, a device's name") << true << "MacBook" << true << false;
+    }
+
+    void filterByName()
+    {
+        QFETCH(bool, dark);
+        QFETCH(QString, typed);
+        QFETCH(bool, alexShown);
+        QFETCH(bool, samShown);
+        if (dark)
+            QGuiApplication::setPalette(Ui::darkPalette());
+        QVERIFY(launchSignedIn());
+        QTRY_COMPARE(allShown("childName").size(), 2);
+        // Two devices: the field waits for Ctrl+F.
+        QVERIFY(!shown("filterField"));
+        QTest::keyClick(window, Qt::Key_F, Qt::ControlModifier);
+        QTRY_VERIFY(shown("filterField"));
+        QTRY_VERIFY(item("filterField")->hasActiveFocus());
+        Ui::type(window, item("filterField"), typed);
+        const auto rowShown = [this](const QString& child) {
+            for (QQuickItem* label : Ui::findAll(window, QStringLiteral("childName"))) {
+                if (Ui::text(label) == child)
+                    return Ui::isShown(label);
+            }
+            return false;
+        };
+        QTRY_COMPARE(rowShown(QStringLiteral("Alex")), alexShown);
+        QTRY_COMPARE(rowShown(QStringLiteral("Sam")), samShown);
+        Ui::screenshot(window, QStringLiteral("filter") + (dark ? QStringLiteral("-dark") : QString()));
+        // Escape clears it and every row comes back.
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY(!shown("filterField"));
+        QTRY_VERIFY(rowShown(QStringLiteral("Alex")) && rowShown(QStringLiteral("Sam")));
+    }
 };
 
 int main(int argc, char** argv)
