@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QQuickWindow>
+#include <QTimer>
 #include <QSocketNotifier>
 #include <csignal>
 #include <sys/socket.h>
@@ -52,8 +53,9 @@ int main(int argc, char* argv[])
     if (!separate) {
         if (SingleInstance::handOver())
             return 0;  // the running console shows its window instead
+        // Listens once the first frame is out (0.5 to 4 ms measured before
+        // it); two starts within that moment both stay, which is harmless.
         instance = std::make_unique<SingleInstance>();
-        instance->listen();
     }
     quitOnTerminationSignals(application);
     LumaroApp app;
@@ -63,9 +65,11 @@ int main(int argc, char* argv[])
             return;
         desktop = std::make_unique<DesktopSession>(app.authVM(), app.window());
         app.window()->setProperty("trayAvailable", desktop->hasTray());
-        if (instance)
+        if (instance) {
             QObject::connect(instance.get(), &SingleInstance::activationRequested, desktop.get(),
                              &DesktopSession::showWindow);
+            instance->listen();
+        }
     };
     QObject::connect(&app, &LumaroApp::windowCreated, &application, [&app, hidden, startDesktop] {
         QQuickWindow* window = app.window();
@@ -82,7 +86,10 @@ int main(int argc, char* argv[])
             return;
         }
         // Nothing of the desktop side is needed for the first frame.
-        QObject::connect(window, &QQuickWindow::frameSwapped, &app, startDesktop, Qt::SingleShotConnection);
+        // Queued, so the frame's own handlers run first.
+        QObject::connect(window, &QQuickWindow::frameSwapped, &app,
+                         [&app, startDesktop] { QTimer::singleShot(0, &app, startDesktop); },
+                         Qt::SingleShotConnection);
     });
     app.setStartsHidden(hidden);
     auto started = app.start();
