@@ -76,7 +76,7 @@ void TrayIcon::rebuild()
     connect(preferences, &QAction::triggered, this, &TrayIcon::preferencesRequested);
     m_menu.addSeparator();
     QAction* quit = m_menu.addAction(tr("Quit"));
-    quit->setShortcut(QKeySequence::Quit);
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));  // the window's Ctrl+Q, where the platform names none
     connect(quit, &QAction::triggered, this, &TrayIcon::quitRequested);
 }
 

@@ -7,9 +7,13 @@
 #include "NotificationStandIn.h"
 #include "ServiceProcess.h"
 #include "TaskResult.h"
+#include "TrayIcon.h"
 #include "Watcher.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QMenu>
+#include <QStyleFactory>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -203,6 +207,45 @@ private slots:
         QVERIFY(!standIn->calls.front().actions.contains(QStringLiteral("bonus15")));
     }
 
+    void trayMenuShowsTodaysUsage_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void trayMenuShowsTodaysUsage()
+    {
+        QFETCH(bool, dark);
+        const Enrolled device = enrol();
+        QCOMPARE(service.heartbeat(device.apiToken, 45).status, 200);
+        Watcher watcher;
+        TrayIcon tray(&watcher);
+        QVERIFY(runTask(watcher.poll()).finished);
+        QStringList lines;
+        for (const QAction* action : tray.menu()->actions()) {
+            if (!action->isSeparator())
+                lines << action->text();
+        }
+        QCOMPARE(lines, (QStringList{QStringLiteral("Alex's MacBook — 45m of 1h 0m"), QStringLiteral("Open Lumaro"),
+                                     QStringLiteral("Preferences…"), QStringLiteral("Quit")}));
+        QCOMPARE(tray.menu()->actions().constLast()->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+
+        // Offscreen there is no tray to open it from, so the menu is drawn alone.
+        if (dark) {
+            QPalette palette(QColor(0x30, 0x30, 0x30), QColor(0x24, 0x24, 0x24));
+            palette.setColor(QPalette::WindowText, Qt::white);
+            palette.setColor(QPalette::Text, Qt::white);
+            palette.setColor(QPalette::ButtonText, Qt::white);
+            tray.menu()->setPalette(palette);
+        }
+        tray.menu()->adjustSize();
+        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+        QDir().mkpath(folder);
+        QVERIFY(tray.menu()->grab().save(folder + (dark ? QStringLiteral("/tray-menu-dark.png")
+                                                        : QStringLiteral("/tray-menu.png"))));
+    }
+
     void withoutANotificationServerTheEventIsHandedOn()
     {
         standIn.reset();
@@ -221,6 +264,7 @@ int main(int argc, char* argv[])
 {
     QApplication::setDesktopFileName(QStringLiteral("com.lumaro.Console"));
     QApplication application(argc, argv);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     WatchTest test;
     return QTest::qExec(&test, argc, argv);
 }
