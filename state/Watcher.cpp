@@ -155,12 +155,24 @@ QCoro::Task<void> Watcher::poll()
         emit devicesChanged();
 
         const std::vector<QString> order = m_order;
+        QString failure;
         for (const QString& id : order) {
-            co_await refreshDevice(id, now);
+            // One device's answer (removed meanwhile, say) must not keep the
+            // others unwatched; an expired session or an unreachable service
+            // ends the round, as every other request would fail the same way.
+            try {
+                co_await refreshDevice(id, now);
+            } catch (const APIError& e) {
+                if (e.kind() == APIError::Kind::unauthorized || e.kind() == APIError::Kind::timedOut)
+                    throw;
+                failure = e.text();
+            } catch (const DecodingError& e) {
+                failure = e.text();
+            }
             if (!self)
                 co_return;
         }
-        m_lastError.clear();
+        m_lastError = failure;
     } catch (const std::exception& e) {
         if (!self)
             co_return;
