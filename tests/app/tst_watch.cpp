@@ -207,6 +207,28 @@ private slots:
         QVERIFY(!standIn->calls.front().actions.contains(QStringLiteral("bonus15")));
     }
 
+    void bonusEndIsToldOnce()
+    {
+        const Enrolled device = enrol();
+        QCOMPARE(service.heartbeat(device.apiToken, 10).status, 200);
+        QCOMPARE(service.authorizedPost(token, "/api/v1/devices/" + device.id + "/grant-bonus", json{{"minutes", 5}}).status,
+                 200);
+        Watcher watcher;
+        watcher.setIntervals(quick());
+        QSignalSpy raised(&watcher, &Watcher::raised);
+        QVERIFY(runTask(watcher.poll()).finished);
+        QCOMPARE(raised.size(), 0);  // still running
+
+        const qint64 later = QDateTime::currentMSecsSinceEpoch() + 6 * 60'000;
+        Clock::setSource([later] { return later; });
+        QVERIFY(runTask(watcher.poll()).finished);
+        QVERIFY(runTask(watcher.poll()).finished);
+        QCOMPARE(raised.size(), 1);
+        const auto event = raised.front().front().value<WatchEvent>();
+        QCOMPARE(event.kind, WatchEvent::Kind::bonusEnded);
+        QCOMPARE(event.title, QStringLiteral("The bonus time on Alex's MacBook has ended"));
+    }
+
     void trayMenuShowsTodaysUsage_data()
     {
         QTest::addColumn<bool>("dark");
