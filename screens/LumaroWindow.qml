@@ -134,16 +134,18 @@ ApplicationWindow {
         function onChanged() { window.settleClose() }
     }
 
+    // Written out: a platform's standard key equal to it would make the
+    // pair ambiguous, and an ambiguous shortcut does nothing.
     Shortcut {
-        sequences: [StandardKey.Quit, "Ctrl+Q"]
+        sequences: ["Ctrl+Q"]
         onActivated: window.quit()
     }
     Shortcut {
-        sequences: [StandardKey.Close, "Ctrl+W"]
+        sequences: ["Ctrl+W"]
         onActivated: window.close()
     }
     Shortcut {
-        sequences: [StandardKey.Preferences, "Ctrl+,"]
+        sequences: ["Ctrl+,"]
         enabled: window.authVM.isAuthenticated
         onActivated: window.openPreferences()
     }
@@ -221,6 +223,9 @@ ApplicationWindow {
         function onClosed() {
             window.unsavedDialog.waiting = false
             closeGrace.stop()
+            // Kept editing: a later close goes to the tray again.
+            if (!window.quitConfirmed)
+                window.quitting = false
         }
     }
 }

@@ -6,6 +6,7 @@
 
 #include <QGuiApplication>
 #include <QPalette>
+#include <QSignalSpy>
 
 class DesktopSheetsTest : public ConsoleTest
 {
@@ -75,6 +76,19 @@ private slots:
         Ui::screenshot(window, QStringLiteral("about") + suffix);
         Ui::click(window, item("desktopSheetDone"));
         QTRY_VERIFY(!shown("aboutService"));
+    }
+
+    void closingWithATrayHides()
+    {
+        QVERIFY(launchSignedIn());
+        QSignalSpy hidden(window, SIGNAL(hiddenToTray()));
+        window->setProperty("keepsRunning", true);
+        QTest::keyClick(window, Qt::Key_W, Qt::ControlModifier);
+        QTRY_VERIFY(!window->isVisible());
+        QCOMPARE(hidden.size(), 1);
+        // The session goes on: the window comes back as it was.
+        window->show();
+        QTRY_VERIFY(shown("navigationStack"));
     }
 
     void filterByName_data()
