@@ -93,6 +93,7 @@ void LumaroApp::prepare()
 {
     QGuiApplication::setApplicationName(QStringLiteral("Lumaro"));
     QGuiApplication::setOrganizationDomain(QStringLiteral("lumaro.app"));
+    QGuiApplication::setApplicationVersion(QStringLiteral(LUMARO_VERSION));
     // Ties the window to the installed desktop entry (its icon and name on Wayland).
     QGuiApplication::setDesktopFileName(QStringLiteral("com.lumaro.Console"));
     // Fusion draws the same desktop controls on every platform and follows the palette.
@@ -148,7 +149,7 @@ QCoro::Task<void> LumaroApp::start()
     // Shown after what is already waiting, such as the list's answer that
     // came in during the load: the first frame then shows the rows rather
     // than an empty list one frame ahead of them.
-    if (QQuickWindow* created = window())
+    if (QQuickWindow* created = window(); created && !m_startsHidden)
         QMetaObject::invokeMethod(created, &QWindow::show, Qt::QueuedConnection);
     emit windowCreated();
 }

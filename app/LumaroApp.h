@@ -29,6 +29,8 @@ public:
     AuthViewModel* authVM() const { return m_authVM.get(); }
     QQmlApplicationEngine& engine() { return m_engine; }
     QQuickWindow* window() const;
+    // The window is loaded but not shown (started at login into the tray).
+    void setStartsHidden(bool hidden) { m_startsHidden = hidden; }
 
 signals:
     void windowCreated();
@@ -42,4 +44,5 @@ private:
     // The list fetched at start-up, until the parent signs out.
     std::unique_ptr<DevicesViewModel> m_firstDevices;
     QQmlApplicationEngine m_engine;
+    bool m_startsHidden = false;
 };

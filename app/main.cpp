@@ -1,6 +1,11 @@
 #include "LumaroApp.h"
 
-#include <QGuiApplication>
+#include "DesktopSession.h"
+#include "SingleInstance.h"
+
+#include <QApplication>
+#include <QQuickWindow>
+#include <QTimer>
 #include <QSocketNotifier>
 #include <csignal>
 #include <sys/socket.h>
@@ -36,13 +41,59 @@ void quitOnTerminationSignals(QCoreApplication& application)
 int main(int argc, char* argv[])
 {
     LumaroApp::prepare();
-    QGuiApplication application(argc, argv);
+    // Widgets only for the tray; the window is Qt Quick.
+    QApplication application(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    // Started at login: into the tray, where there is one.
+    const bool hidden = arguments.contains(QStringLiteral("--hidden"));
+    // A second console beside the first (a demo against a local service).
+    const bool separate = arguments.contains(QStringLiteral("--new-instance"));
+
+    std::unique_ptr<SingleInstance> instance;
+    if (!separate) {
+        if (SingleInstance::handOver())
+            return 0;  // the running console shows its window instead
+        // Listens once the first frame is out (0.5 to 4 ms measured before
+        // it); two starts within that moment both stay, which is harmless.
+        instance = std::make_unique<SingleInstance>();
+    }
     quitOnTerminationSignals(application);
     LumaroApp app;
-    QObject::connect(&app, &LumaroApp::windowCreated, &application, [&app] {
-        if (!app.window())
+    std::unique_ptr<DesktopSession> desktop;
+    const auto startDesktop = [&app, &desktop, &instance] {
+        if (desktop || !app.window())
+            return;
+        desktop = std::make_unique<DesktopSession>(app.authVM(), app.window());
+        app.window()->setProperty("trayAvailable", desktop->hasTray());
+        if (instance) {
+            QObject::connect(instance.get(), &SingleInstance::activationRequested, desktop.get(),
+                             &DesktopSession::showWindow);
+            instance->listen();
+        }
+    };
+    QObject::connect(&app, &LumaroApp::windowCreated, &application, [&app, hidden, startDesktop] {
+        QQuickWindow* window = app.window();
+        if (!window) {
             QCoreApplication::exit(1);  // the window failed to load; QML has said why
+            return;
+        }
+        DesktopSession::restoreGeometry(window);
+        if (hidden) {
+            startDesktop();
+            // Without a tray a hidden console could never be reached.
+            if (!window->property("trayAvailable").toBool())
+                window->show();
+            return;
+        }
+        // Nothing of the desktop side is needed for the first frame.
+        // Queued, so the frame's own handlers run first.
+        QObject::connect(window, &QQuickWindow::frameSwapped, &app,
+                         [&app, startDesktop] { QTimer::singleShot(0, &app, startDesktop); },
+                         Qt::SingleShotConnection);
     });
+    app.setStartsHidden(hidden);
     auto started = app.start();
-    return application.exec();
+    const int status = application.exec();
+    desktop.reset();  // before the window it refers to
+    return status;
 }

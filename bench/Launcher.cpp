@@ -10,7 +10,10 @@
 #include "LumaroApp.h"
 #include "QtKeychainStore.h"
 
-#include <QGuiApplication>
+#include "DesktopSession.h"
+#include "SingleInstance.h"
+
+#include <QApplication>
 #include <QQuickItem>
 #include <algorithm>
 #include <cstdio>
@@ -85,18 +88,33 @@ int main(int argc, char* argv[])
 
     mark("main");
     LumaroApp::prepare();
-    QGuiApplication application(argc, argv);
+    QApplication application(argc, argv);
     KeychainHelper::setStore(std::make_shared<TimedStore>());
     mark("application constructed");
+    // As main() does; each start here is the only one, so it always listens.
+    if (SingleInstance::handOver())
+        return 0;
+    mark("no other instance found");
+    auto* instance = new SingleInstance(&application);
     QObject::connect(&APIClient::shared(), &APIClient::allRequestsSent, &application, [] { mark("requests sent"); });
     auto* app = new LumaroApp;
-    QObject::connect(app, &LumaroApp::windowCreated, &application, [app, expect] {
+    QObject::connect(app, &LumaroApp::windowCreated, &application, [app, expect, instance] {
         mark("window loaded");
         QQuickWindow* window = app->window();
         if (!window) {
             QCoreApplication::exit(1);
             return;
         }
+        DesktopSession::restoreGeometry(window);
+        // The watcher, its notifications and the tray once the first frame is out.
+        QObject::connect(window, &QQuickWindow::frameSwapped, app, [app, window, instance] {
+            QTimer::singleShot(0, app, [app, window, instance] {
+                mark("desktop session starts");
+                new DesktopSession(app->authVM(), window, app);
+                instance->listen();
+                mark("desktop session started");
+            });
+        }, Qt::SingleShotConnection);
         if (expect == QLatin1String("sign-in")) {
             reportFirstReadyFrame(window, [window] {
                 return Bench::isShown(Bench::find(window, QStringLiteral("emailField")));

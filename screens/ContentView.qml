@@ -10,6 +10,8 @@ Item {
 
     required property AuthViewModel authVM
     property DevicesViewModel firstDevices: null
+    // The signed-in navigation stack, or null while signed out.
+    readonly property Item stack: signedIn.item
 
     // Each side is loaded by address, so a start shows its screen without
     // first compiling the other side's.

@@ -67,6 +67,7 @@ Page {
                 objectName: "backButton"
                 symbol: "chevron.left"
                 Accessible.name: "Back"
+                shortcutText: "Esc"
                 onClicked: root.StackView.view.pop()
             }
             Label {
@@ -82,6 +83,7 @@ Page {
                 objectName: "detailRefreshButton"
                 symbol: "arrow.clockwise"
                 Accessible.name: "Refresh"
+                shortcutText: "F5"
                 onClicked: root.load()
             }
         }

@@ -23,6 +23,15 @@ Page {
     property Popup sheet: null
     property Component addDeviceSheet: null
 
+    // What the parent typed in the filter field; rows not matching it are hidden.
+    property string filterText: ""
+    property bool filterWanted: false
+    readonly property bool filterShown: filterWanted || filterText !== "" || deviceList.count >= DeviceFilter.fieldFromCount
+    function showFilter() {
+        filterWanted = true
+        filterField.forceActiveFocus()
+    }
+
     title: "Devices"
     background: Rectangle { color: Theme.background }
 
@@ -153,6 +162,16 @@ Page {
     }
 
     Shortcut {
+        sequences: [StandardKey.Find]
+        enabled: root.StackView.status === StackView.Active && !(root.sheet && root.sheet.visible)
+        onActivated: root.showFilter()
+    }
+    Shortcut {
+        sequences: [StandardKey.New]
+        enabled: root.StackView.status === StackView.Active
+        onActivated: root.openAddDevice()
+    }
+    Shortcut {
         sequences: [StandardKey.Refresh, "Ctrl+R"]
         enabled: root.StackView.status === StackView.Active && !(root.sheet && root.sheet.visible)
         onActivated: root.load()
@@ -240,6 +259,48 @@ Page {
                             contentItem: Rectangle { implicitHeight: 1; color: Theme.separator }
                         }
                         MenuItem {
+                            id: preferencesItem
+                            objectName: "preferencesItem"
+                            text: qsTr("Preferences…")
+                            leftPadding: accountMenu.inset
+                            Accessible.role: Accessible.MenuItem
+                            Accessible.name: qsTr("Preferences")
+                            Accessible.onPressAction: preferencesItem.triggered()
+                            contentItem: MenuRowText { text: preferencesItem.text; shortcutText: "Ctrl+," }
+                            onTriggered: {
+                                accountMenu.close()
+                                root.Window.window.openPreferences()
+                            }
+                        }
+                        MenuItem {
+                            id: aboutItem
+                            objectName: "aboutItem"
+                            text: qsTr("About Lumaro")
+                            leftPadding: accountMenu.inset
+                            Accessible.role: Accessible.MenuItem
+                            Accessible.name: text
+                            Accessible.onPressAction: aboutItem.triggered()
+                            contentItem: MenuRowText { text: aboutItem.text }
+                            onTriggered: {
+                                accountMenu.close()
+                                root.Window.window.openAbout()
+                            }
+                        }
+                        MenuItem {
+                            id: quitItem
+                            objectName: "quitItem"
+                            text: qsTr("Quit")
+                            leftPadding: accountMenu.inset
+                            Accessible.role: Accessible.MenuItem
+                            Accessible.name: text
+                            Accessible.onPressAction: quitItem.triggered()
+                            contentItem: MenuRowText { text: quitItem.text; shortcutText: "Ctrl+Q" }
+                            onTriggered: {
+                                accountMenu.close()
+                                root.Window.window.quit()
+                            }
+                        }
+                        MenuItem {
                             id: signOutItem
                             objectName: "signOutItem"
                             text: "Sign Out"
@@ -281,22 +342,45 @@ Page {
                 objectName: "refreshButton"
                 symbol: "arrow.clockwise"
                 Accessible.name: "Refresh"
+                shortcutText: "F5"
                 onClicked: root.load()
             }
             IconButton {
                 objectName: "addDeviceButton"
                 symbol: "plus"
                 Accessible.name: "Add Device"
+                shortcutText: "Ctrl+N"
                 onClicked: root.openAddDevice()
             }
         }
+    }
+
+    HouseTextField {
+        id: filterField
+        objectName: "filterField"
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.margins: Theme.padding
+        anchors.bottomMargin: 0
+        visible: root.filterShown
+        placeholderText: qsTr("Filter by device or child (Ctrl+F)")
+        font: Theme.body
+        Accessible.name: qsTr("Filter devices")
+        onTextChanged: root.filterText = text
+        Keys.onEscapePressed: {
+            text = ""
+            root.filterWanted = false
+            deviceList.forceActiveFocus()
+        }
+        Keys.onDownPressed: deviceList.forceActiveFocus()
     }
 
     // The devices as one grouped card that grows with its rows.
     Rectangle {
         id: card
         objectName: "deviceCard"
-        anchors.top: parent.top
+        anchors.top: filterField.visible ? filterField.bottom : parent.top
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.margins: Theme.padding
@@ -356,7 +440,9 @@ Page {
                 required property int index
                 objectName: "deviceRow_" + device.id
                 width: ListView.view.width
-                implicitHeight: implicitContentHeight + topPadding + bottomPadding
+                readonly property bool matchesFilter: DeviceFilter.matches(device, root.filterText)
+                visible: matchesFilter
+                implicitHeight: matchesFilter ? implicitContentHeight + topPadding + bottomPadding : 0
                 topPadding: 8
                 bottomPadding: 8
                 leftPadding: 14
@@ -391,7 +477,8 @@ Page {
                              : "transparent"
                     }
                     Rectangle {
-                        visible: rowItem.index < deviceList.count - 1
+                        // Filtered, the last row shown may not be the list's last.
+                        visible: rowItem.index < deviceList.count - 1 && root.filterText === ""
                         anchors.bottom: parent.bottom
                         anchors.left: parent.left
                         anchors.leftMargin: 14

@@ -10,6 +10,8 @@ T.ToolButton {
     property color tint: Theme.accentText
     // Off while what the button opened is on screen, so no tip covers it.
     property bool tipAllowed: true
+    // The key that does the same, shown in the tooltip ("Ctrl+N").
+    property string shortcutText: ""
 
     implicitWidth: Theme.controlHeight + 6
     implicitHeight: Theme.controlHeight + 6
@@ -28,7 +30,8 @@ T.ToolButton {
         HouseToolTip {
             objectName: "toolTip"
             visible: control.hovered && control.tipAllowed && control.Accessible.name !== ""
-            text: control.Accessible.name
+            text: control.shortcutText !== "" ? qsTr("%1 (%2)").arg(control.Accessible.name).arg(control.shortcutText)
+                                               : control.Accessible.name
         }
     }
 

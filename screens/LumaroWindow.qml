@@ -12,6 +12,61 @@ ApplicationWindow {
     // How long closing waits for policy edits still being sent.
     property int closeGraceMs: 5000
     property bool quitConfirmed: false
+    // Set by the application where a tray exists and the parent keeps
+    // Lumaro running there: closing then hides the window.
+    property bool keepsRunning: false
+    property bool trayAvailable: false
+    // Quitting (Ctrl+Q, the tray's Quit) closes for good, even with a tray.
+    property bool quitting: false
+    signal hiddenToTray()
+
+    function quit() {
+        quitting = true
+        // Hidden in the tray with nothing unsaved: nothing to ask.
+        if (!visible && PolicyEdits.unsavedCount === 0) {
+            Qt.quit()
+            return
+        }
+        show()
+        close()
+    }
+
+    // Opens a device's screen from a notification or the tray.
+    function openDevice(id) {
+        const stack = content.stack
+        if (!stack)
+            return
+        stack.pop(null)
+        const list = stack.get(0)
+        const index = list ? list.vm.positionOf(id) : -1
+        if (index >= 0)
+            list.openDevice(index)
+        else
+            stack.push("DeviceDetailView.qml", { deviceId: id, initialTitle: "", authVM: window.authVM })
+    }
+
+    // Built at their first opening, like the other sheets.
+    property Popup desktopSheet: null
+    function openSheet(file, extra) {
+        if (desktopSheet)
+            desktopSheet.destroy()
+        const component = Qt.createComponent(file)
+        if (component.status !== Component.Ready) {
+            console.warn(file, "could not be built:", component.errorString())
+            return
+        }
+        desktopSheet = component.createObject(window.contentItem, extra)
+        desktopSheet.open()
+    }
+    function openPreferences() { openSheet("PreferencesSheet.qml", { trayAvailable: window.trayAvailable }) }
+    function openAbout() { openSheet("AboutSheet.qml", { authVM: window.authVM }) }
+
+    // An event the desktop could not show as a notification.
+    function showNotice(title, body) {
+        notice.title = title
+        notice.body = body
+        noticeTimer.restart()
+    }
 
     // Closes once nothing is left to send; asks once the sends have ended
     // (or the grace has run out) with edits still unsaved.
@@ -41,8 +96,18 @@ ApplicationWindow {
     // Nothing is written to disk: an edit not sent by now is lost on quitting,
     // so the parent is asked first.
     onClosing: (close) => {
-        if (quitConfirmed || PolicyEdits.unsavedCount === 0)
+        if (keepsRunning && !quitting) {
+            // Edits still being sent go on being sent: nothing is lost.
+            close.accepted = false
+            hide()
+            hiddenToTray()
             return
+        }
+        if (quitConfirmed || PolicyEdits.unsavedCount === 0) {
+            if (quitting)
+                Qt.callLater(Qt.quit)
+            return
+        }
         if (!unsavedDialog)
             unsavedDialog = createUnsavedDialog()
         // A dialog that cannot be built must not keep the window from closing.
@@ -69,10 +134,72 @@ ApplicationWindow {
         function onChanged() { window.settleClose() }
     }
 
+    // Written out: a platform's standard key equal to it would make the
+    // pair ambiguous, and an ambiguous shortcut does nothing.
+    Shortcut {
+        sequences: ["Ctrl+Q"]
+        onActivated: window.quit()
+    }
+    Shortcut {
+        sequences: ["Ctrl+W"]
+        onActivated: window.close()
+    }
+    Shortcut {
+        sequences: ["Ctrl+,"]
+        enabled: window.authVM.isAuthenticated
+        onActivated: window.openPreferences()
+    }
+
     ContentView {
+        id: content
         anchors.fill: parent
         authVM: window.authVM
         firstDevices: window.firstDevices
+    }
+
+    // What a notification would have said, where no notification service runs.
+    Rectangle {
+        id: notice
+        objectName: "notice"
+        property string title: ""
+        property string body: ""
+        visible: noticeTimer.running && title !== ""
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 16
+        width: Math.min(parent.width - 32, noticeText.implicitWidth + 32)
+        height: noticeText.implicitHeight + 20
+        radius: 10
+        color: Theme.material
+        border.color: Theme.separator
+        Column {
+            id: noticeText
+            anchors.centerIn: parent
+            width: Math.min(implicitWidth, window.width - 64)
+            spacing: 2
+            Label {
+                width: parent.width
+                text: notice.title
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font: Theme.headline
+                color: Theme.primary
+            }
+            Label {
+                width: parent.width
+                text: notice.body
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font: Theme.callout
+                color: Theme.secondary
+            }
+        }
+        Announcement { text: notice.visible ? notice.title + ". " + notice.body : "" }
+        TapHandler { onTapped: noticeTimer.stop() }
+    }
+    Timer {
+        id: noticeTimer
+        interval: 8000
     }
 
     // Compiled and built the first time the window closes with edits
@@ -96,6 +223,9 @@ ApplicationWindow {
         function onClosed() {
             window.unsavedDialog.waiting = false
             closeGrace.stop()
+            // Kept editing: a later close goes to the tray again.
+            if (!window.quitConfirmed)
+                window.quitting = false
         }
     }
 }

@@ -20,13 +20,13 @@ const QString emailSetting = QStringLiteral("signIn/email");
 
 QString rememberedEmailSetting()
 {
-    const QSettings settings(QStringLiteral("Lumaro"), QStringLiteral("Lumaro"));
+    const QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Lumaro"), QStringLiteral("Lumaro"));
     return settings.value(emailSetting).toString();
 }
 
 void rememberEmail(const QString& email)
 {
-    QSettings settings(QStringLiteral("Lumaro"), QStringLiteral("Lumaro"));
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Lumaro"), QStringLiteral("Lumaro"));
     settings.setValue(emailSetting, email);
 }
 

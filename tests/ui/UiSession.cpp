@@ -13,7 +13,7 @@ void UiSession::clearStore()
             QCoro::waitFor(KeychainHelper::store().remove(QString::fromLatin1(service), QString::fromLatin1(key)));
     }
     // What an earlier test's sign-in left beside the window's settings.
-    QSettings(QStringLiteral("Lumaro"), QStringLiteral("Lumaro")).clear();
+    QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Lumaro"), QStringLiteral("Lumaro")).clear();
 }
 
 void UiSession::storeEntry(const QString& key, const QString& value)

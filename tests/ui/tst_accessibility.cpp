@@ -483,7 +483,10 @@ private slots:
         QVERIFY(tabTo("accountMenuButton"));
         QTest::keyClick(window, Qt::Key_Return);
         QTRY_VERIFY(shown("signOutItem"));
-        QTest::keyClick(window, Qt::Key_Down);
+        // Sign Out is the menu's last item, below Preferences, About and Quit.
+        for (int presses = 0; presses < 8 && !item("signOutItem")->property("highlighted").toBool(); ++presses)
+            QTest::keyClick(window, Qt::Key_Down);
+        QVERIFY(item("signOutItem")->property("highlighted").toBool());
         QTest::keyClick(window, Qt::Key_Return);
         QTRY_VERIFY(shown("submitButton"));
     }

@@ -398,8 +398,8 @@ private slots:
         QVERIFY(launchSignedIn());
         const std::pair<const char*, QString> buttons[] = {
             {"accountMenuButton", QStringLiteral("Account")},
-            {"refreshButton", QStringLiteral("Refresh")},
-            {"addDeviceButton", QStringLiteral("Add Device")},
+            {"refreshButton", QStringLiteral("Refresh (F5)")},
+            {"addDeviceButton", QStringLiteral("Add Device (Ctrl+N)")},
         };
         const auto shownTip = [this](const char* name) {
             QObject* tip = item(name)->property("toolTip").value<QObject*>();
