@@ -105,11 +105,19 @@ FormSheet {
                     font: Theme.body
                     color: Theme.primary
                 }
+                Label {
+                    objectName: "activityEndsNextDay"
+                    visible: TimeOfDay.endsNextDay(startField.shownTime, endField.shownTime)
+                    text: "ends next day"
+                    font: Theme.caption
+                    color: Theme.secondary
+                }
                 TimeField {
                     id: endField
                     objectName: "activityEnd"
                     time: "17:00"
-                    accessibleName: "Activity end"
+                    accessibleName: TimeOfDay.endsNextDay(startField.shownTime, endField.shownTime)
+                                    ? "Activity end, next day" : "Activity end"
                     onEdited: (time) => endField.time = time
                 }
             }

@@ -78,6 +78,9 @@ Popup {
 
     contentItem: ColumnLayout {
         spacing: 0
+        // Return in any field the form leaves it to (a time, a stepper) confirms.
+        Keys.onReturnPressed: sheet.confirm()
+        Keys.onEnterPressed: sheet.confirm()
 
         Item {
             Layout.fillWidth: true

@@ -36,4 +36,11 @@ public:
     Q_INVOKABLE static int hourOf(const QString& text) { return parse(text).hour; }
     Q_INVOKABLE static int minuteOf(const QString& text) { return parse(text).minute; }
     Q_INVOKABLE static QString text(int hour, int minute) { return format(hour, minute); }
+    // A span that ends at or before it starts runs past midnight into the
+    // next day (an activity from 16:00 to 15:00), as the agent reads it.
+    Q_INVOKABLE static bool endsNextDay(const QString& start, const QString& end)
+    {
+        const HourMinute from = parse(start), to = parse(end);
+        return to.hour * 60 + to.minute <= from.hour * 60 + from.minute;
+    }
 };

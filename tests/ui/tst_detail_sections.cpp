@@ -443,6 +443,26 @@ private slots:
         QCOMPARE(shown("activityRow").size(), 1);
     }
 
+    // An end before the start runs into the next day and says so; Return in
+    // a time field creates as the button would.
+    void endBeforeStartEndsNextDayAndReturnCreates()
+    {
+        QVERIFY(showDefault());
+        openSheet();
+        Ui::type(window, item("activityNameField"), QStringLiteral("Late film"));
+        QVERIFY(!Ui::isShown(item("activityEndsNextDay")));
+        item("activityEndHour")->forceActiveFocus();
+        for (int i = 0; i < 2; ++i)
+            QTest::keyClick(window, Qt::Key_Down);
+        QCOMPARE(spin("activityEndHour"), 15);
+        QVERIFY(Ui::isShown(item("activityEndsNextDay")));
+        fx.route("POST", activitiesPath, answer(activityJson("late", 0, "16:00")));
+        QTest::keyClick(window, Qt::Key_Return);
+        QTRY_VERIFY(!sheetOpen());
+        QCOMPARE(json::parse(fx.requestsTo("POST", activitiesPath).last().body.toStdString()).value("end_time", ""),
+                 "15:00");
+    }
+
     void failedCreateClosesToo()
     {
         QVERIFY(showDefault());
