@@ -4,6 +4,8 @@
 #include "DayLimit.h"
 #include "Moment.h"
 #include "OutcomeUnknown.h"
+#include "PolicyMaps.h"
+#include "QmlValue.h"
 #include "TOTPGenerator.h"
 
 #include <QMetaType>
@@ -81,28 +83,6 @@ QVariantMap toVariant(const Device& device)
     return map;
 }
 
-QVariantMap toVariant(const Policy& policy)
-{
-    QVariantMap map{{QStringLiteral("downtimeEnabled"), policy.downtimeEnabled},
-                    {QStringLiteral("downtimeStart"), policy.downtimeStart},
-                    {QStringLiteral("downtimeEnd"), policy.downtimeEnd},
-                    {QStringLiteral("screenTimeEnabled"), policy.screenTimeEnabled},
-                    {QStringLiteral("screenTimeLimitMinutes"), policy.screenTimeLimitMinutes}};
-    putOptional(map, QStringLiteral("downtimeWeekdayStart"), policy.downtimeWeekdayStart);
-    putOptional(map, QStringLiteral("downtimeWeekdayEnd"), policy.downtimeWeekdayEnd);
-    putOptional(map, QStringLiteral("downtimeWeekendStart"), policy.downtimeWeekendStart);
-    putOptional(map, QStringLiteral("downtimeWeekendEnd"), policy.downtimeWeekendEnd);
-    putOptional(map, QStringLiteral("screenTimeWeekendLimitMinutes"), policy.screenTimeWeekendLimitMinutes);
-    putOptional(map, QStringLiteral("screenTimeMonMinutes"), policy.screenTimeMonMinutes);
-    putOptional(map, QStringLiteral("screenTimeTueMinutes"), policy.screenTimeTueMinutes);
-    putOptional(map, QStringLiteral("screenTimeWedMinutes"), policy.screenTimeWedMinutes);
-    putOptional(map, QStringLiteral("screenTimeThuMinutes"), policy.screenTimeThuMinutes);
-    putOptional(map, QStringLiteral("screenTimeFriMinutes"), policy.screenTimeFriMinutes);
-    putOptional(map, QStringLiteral("screenTimeSatMinutes"), policy.screenTimeSatMinutes);
-    putOptional(map, QStringLiteral("screenTimeSunMinutes"), policy.screenTimeSunMinutes);
-    return map;
-}
-
 QVariantMap toVariant(const UsageEntry& entry)
 {
     return {{QStringLiteral("date"), entry.date},
@@ -124,164 +104,16 @@ QVariantMap toVariant(const Activity& activity)
             {QStringLiteral("detailsText"), DeviceDetailViewModel::activityDetails(activity)}};
 }
 
-// QML hands over numbers as int or double; only whole numbers within qint64
-// count as minutes or days.
-std::optional<qint64> wholeNumber(const QVariant& value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-        return value.toLongLong();
-    case QMetaType::ULongLong: {
-        const qulonglong n = value.toULongLong();
-        if (n > qulonglong(std::numeric_limits<qint64>::max()))
-            return std::nullopt;
-        return qint64(n);
-    }
-    case QMetaType::Double: {
-        const double d = value.toDouble();
-        // 2^63 itself is out of range; every double below it converts exactly.
-        if (!std::isfinite(d) || d != std::trunc(d) || d < -9223372036854775808.0 || d >= 9223372036854775808.0)
-            return std::nullopt;
-        return qint64(d);
-    }
-    default:
-        return std::nullopt;
-    }
-}
-
-std::optional<QString> text(const QVariant& value)
-{
-    if (value.typeId() != QMetaType::QString)
-        return std::nullopt;
-    return value.toString();
-}
-
-std::optional<bool> flag(const QVariant& value)
-{
-    if (value.typeId() != QMetaType::Bool)
-        return std::nullopt;
-    return value.toBool();
-}
-
-// JavaScript's undefined arrives as an invalid variant, null as nullptr.
-bool isNothing(const QVariant& value)
-{
-    return !value.isValid() || value.typeId() == QMetaType::Nullptr || value.isNull();
-}
-
-std::optional<qint64>* dayField(PolicyUpdate& update, qint64 day)
-{
-    switch (day) {
-    case 0: return &update.screenTimeMonMinutes;
-    case 1: return &update.screenTimeTueMinutes;
-    case 2: return &update.screenTimeWedMinutes;
-    case 3: return &update.screenTimeThuMinutes;
-    case 4: return &update.screenTimeFriMinutes;
-    case 5: return &update.screenTimeSatMinutes;
-    case 6: return &update.screenTimeSunMinutes;
-    default: return nullptr;
-    }
-}
-
-// An update whose only present field is `field`.
-template <class T>
-PolicyUpdate only(std::optional<T> PolicyUpdate::*field, T value)
-{
-    PolicyUpdate update;
-    update.*field = std::move(value);
-    return update;
-}
-
-PolicyUpdate clearing(std::set<CodingKeys> keys)
-{
-    PolicyUpdate update;
-    update.clearFields = std::move(keys);
-    return update;
-}
-
-template <class T>
-void takeNewer(std::optional<T>& result, const std::optional<T>& newer)
-{
-    if (newer)
-        result = newer;
-}
-
-// One policy field as QML names it: how to set it in an update, and whether
-// it may be removed (only the optional ones can).
-struct PolicyField
-{
-    const char* name;
-    CodingKeys key;
-    bool optional;
-    std::function<bool(PolicyUpdate&, const QVariant&)> set;
-};
-
-template <class T, class Convert>
-std::function<bool(PolicyUpdate&, const QVariant&)> setter(std::optional<T> PolicyUpdate::*member, Convert convert)
-{
-    return [member, convert](PolicyUpdate& update, const QVariant& value) {
-        const std::optional<T> converted = convert(value);
-        if (!converted)
-            return false;
-        update.*member = *converted;
-        return true;
-    };
-}
-
-const std::vector<PolicyField>& policyFields()
-{
-    static const std::vector<PolicyField> fields{
-        {"downtimeEnabled", CodingKeys::downtimeEnabled, false, setter(&PolicyUpdate::downtimeEnabled, flag)},
-        {"downtimeStart", CodingKeys::downtimeStart, false, setter(&PolicyUpdate::downtimeStart, text)},
-        {"downtimeEnd", CodingKeys::downtimeEnd, false, setter(&PolicyUpdate::downtimeEnd, text)},
-        {"downtimeWeekdayStart", CodingKeys::downtimeWeekdayStart, true,
-         setter(&PolicyUpdate::downtimeWeekdayStart, text)},
-        {"downtimeWeekdayEnd", CodingKeys::downtimeWeekdayEnd, true, setter(&PolicyUpdate::downtimeWeekdayEnd, text)},
-        {"downtimeWeekendStart", CodingKeys::downtimeWeekendStart, true,
-         setter(&PolicyUpdate::downtimeWeekendStart, text)},
-        {"downtimeWeekendEnd", CodingKeys::downtimeWeekendEnd, true, setter(&PolicyUpdate::downtimeWeekendEnd, text)},
-        {"screenTimeEnabled", CodingKeys::screenTimeEnabled, false, setter(&PolicyUpdate::screenTimeEnabled, flag)},
-        {"screenTimeLimitMinutes", CodingKeys::screenTimeLimitMinutes, false,
-         setter(&PolicyUpdate::screenTimeLimitMinutes, wholeNumber)},
-        {"screenTimeWeekendLimitMinutes", CodingKeys::screenTimeWeekendLimitMinutes, true,
-         setter(&PolicyUpdate::screenTimeWeekendLimitMinutes, wholeNumber)},
-        {"screenTimeMonMinutes", CodingKeys::screenTimeMonMinutes, true,
-         setter(&PolicyUpdate::screenTimeMonMinutes, wholeNumber)},
-        {"screenTimeTueMinutes", CodingKeys::screenTimeTueMinutes, true,
-         setter(&PolicyUpdate::screenTimeTueMinutes, wholeNumber)},
-        {"screenTimeWedMinutes", CodingKeys::screenTimeWedMinutes, true,
-         setter(&PolicyUpdate::screenTimeWedMinutes, wholeNumber)},
-        {"screenTimeThuMinutes", CodingKeys::screenTimeThuMinutes, true,
-         setter(&PolicyUpdate::screenTimeThuMinutes, wholeNumber)},
-        {"screenTimeFriMinutes", CodingKeys::screenTimeFriMinutes, true,
-         setter(&PolicyUpdate::screenTimeFriMinutes, wholeNumber)},
-        {"screenTimeSatMinutes", CodingKeys::screenTimeSatMinutes, true,
-         setter(&PolicyUpdate::screenTimeSatMinutes, wholeNumber)},
-        {"screenTimeSunMinutes", CodingKeys::screenTimeSunMinutes, true,
-         setter(&PolicyUpdate::screenTimeSunMinutes, wholeNumber)},
-    };
-    return fields;
-}
-
 // The fields each policy section edits, for its "Saving…" and "Not saved".
 const std::set<CodingKeys>& downtimeKeys()
 {
-    static const std::set<CodingKeys> keys{
-        CodingKeys::downtimeEnabled,      CodingKeys::downtimeStart,        CodingKeys::downtimeEnd,
-        CodingKeys::downtimeWeekdayStart, CodingKeys::downtimeWeekdayEnd,   CodingKeys::downtimeWeekendStart,
-        CodingKeys::downtimeWeekendEnd};
+    static const std::set<CodingKeys> keys = policySection(PolicyField::Section::downtime);
     return keys;
 }
 
 const std::set<CodingKeys>& screenTimeKeys()
 {
-    static const std::set<CodingKeys> keys{
-        CodingKeys::screenTimeEnabled,    CodingKeys::screenTimeLimitMinutes, CodingKeys::screenTimeWeekendLimitMinutes,
-        CodingKeys::screenTimeMonMinutes, CodingKeys::screenTimeTueMinutes,   CodingKeys::screenTimeWedMinutes,
-        CodingKeys::screenTimeThuMinutes, CodingKeys::screenTimeFriMinutes,   CodingKeys::screenTimeSatMinutes,
-        CodingKeys::screenTimeSunMinutes};
+    static const std::set<CodingKeys> keys = policySection(PolicyField::Section::screenTime);
     return keys;
 }
 
@@ -519,7 +351,7 @@ QVariant DeviceDetailViewModel::deviceValue() const
 
 QVariant DeviceDetailViewModel::policyValue() const
 {
-    return m_policy ? QVariant(toVariant(*m_policy)) : QVariant();
+    return m_policy ? QVariant(PolicyMaps::toVariant(*m_policy)) : QVariant();
 }
 
 QVariantList DeviceDetailViewModel::usageValue() const
@@ -735,66 +567,65 @@ bool DeviceDetailViewModel::screenTimeNotSaved() const
 
 QCoro::Task<void> DeviceDetailViewModel::setDayLimit(qint64 day, qint64 minutes)
 {
-    PolicyUpdate update;
-    std::optional<qint64>* field = dayField(update, day);
-    if (!field)
+    const auto key = dayKey(day);
+    if (!key)
         return nothing();
-    *field = minutes;
-    return updatePolicy(std::move(update));
+    return updatePolicy(PolicyUpdate().set(*key, minutes));
 }
 
 QCoro::Task<void> DeviceDetailViewModel::clearDayLimit(qint64 day)
 {
-    if (day < 0 || day > 6)
+    const auto key = dayKey(day);
+    if (!key)
         return nothing();
-    return updatePolicy(clearing({CodingKeys(int(CodingKeys::screenTimeMonMinutes) + int(day))}));
+    return updatePolicy(PolicyUpdate().clear(*key));
 }
 
 QCoro::Task<void> DeviceDetailViewModel::clearWeekendLimit()
 {
-    return updatePolicy(clearing({CodingKeys::screenTimeWeekendLimitMinutes}));
+    return updatePolicy(PolicyUpdate().clear(CodingKeys::screenTimeWeekendLimitMinutes));
 }
 
 QCoro::Task<void> DeviceDetailViewModel::clearDowntimeWeekdayOverride()
 {
-    return updatePolicy(clearing({CodingKeys::downtimeWeekdayStart, CodingKeys::downtimeWeekdayEnd}));
+    return updatePolicy(PolicyUpdate().clear(CodingKeys::downtimeWeekdayStart).clear(CodingKeys::downtimeWeekdayEnd));
 }
 
 QCoro::Task<void> DeviceDetailViewModel::clearDowntimeWeekendOverride()
 {
-    return updatePolicy(clearing({CodingKeys::downtimeWeekendStart, CodingKeys::downtimeWeekendEnd}));
+    return updatePolicy(PolicyUpdate().clear(CodingKeys::downtimeWeekendStart).clear(CodingKeys::downtimeWeekendEnd));
 }
 
 QCoro::Task<void> DeviceDetailViewModel::setDowntimeEnabled(bool enabled)
 {
-    return updatePolicy(only(&PolicyUpdate::downtimeEnabled, enabled));
+    return updatePolicy(PolicyUpdate().set(CodingKeys::downtimeEnabled, enabled));
 }
 
 QCoro::Task<void> DeviceDetailViewModel::setDowntimeStart(QString time)
 {
-    return updatePolicy(only(&PolicyUpdate::downtimeStart, std::move(time)));
+    return updatePolicy(PolicyUpdate().set(CodingKeys::downtimeStart, std::move(time)));
 }
 
 QCoro::Task<void> DeviceDetailViewModel::setDowntimeEnd(QString time)
 {
-    return updatePolicy(only(&PolicyUpdate::downtimeEnd, std::move(time)));
+    return updatePolicy(PolicyUpdate().set(CodingKeys::downtimeEnd, std::move(time)));
 }
 
 QCoro::Task<void> DeviceDetailViewModel::setScreenTimeEnabled(bool enabled)
 {
-    return updatePolicy(only(&PolicyUpdate::screenTimeEnabled, enabled));
+    return updatePolicy(PolicyUpdate().set(CodingKeys::screenTimeEnabled, enabled));
 }
 
 QCoro::Task<void> DeviceDetailViewModel::setScreenTimeLimit(qint64 minutes)
 {
-    return updatePolicy(only(&PolicyUpdate::screenTimeLimitMinutes, minutes));
+    return updatePolicy(PolicyUpdate().set(CodingKeys::screenTimeLimitMinutes, minutes));
 }
 
 QCoro::Task<void> DeviceDetailViewModel::setWeekendLimit(std::optional<qint64> minutes)
 {
     if (!minutes)
         return clearWeekendLimit();
-    return updatePolicy(only(&PolicyUpdate::screenTimeWeekendLimitMinutes, *minutes));
+    return updatePolicy(PolicyUpdate().set(CodingKeys::screenTimeWeekendLimitMinutes, *minutes));
 }
 
 // ---- Bonus -------------------------------------------------------------------------
@@ -986,33 +817,18 @@ QCoro::Task<void> DeviceDetailViewModel::updateDeviceName(QString name, QString 
 
 std::optional<PolicyUpdate> DeviceDetailViewModel::policyUpdateFromMap(const QVariantMap& changes)
 {
-    PolicyUpdate update;
-    for (auto it = changes.begin(); it != changes.end(); ++it) {
-        const auto& fields = policyFields();
-        const auto field = std::find_if(fields.begin(), fields.end(),
-                                        [&](const PolicyField& f) { return it.key() == QLatin1String(f.name); });
-        if (field == fields.end())
-            return std::nullopt;
-        if (isNothing(it.value())) {
-            if (!field->optional)
-                return std::nullopt;
-            update.clearFields.insert(field->key);
-        } else if (!field->set(update, it.value())) {
-            return std::nullopt;
-        }
-    }
-    return update;
+    return PolicyMaps::updateFrom(changes);
 }
 
 std::optional<ActivityCreate> DeviceDetailViewModel::activityCreateFromMap(const QVariantMap& activity)
 {
-    const auto name = text(activity.value(QStringLiteral("name")));
-    const auto day = wholeNumber(activity.value(QStringLiteral("dayOfWeek")));
-    const auto start = text(activity.value(QStringLiteral("startTime")));
-    const auto end = text(activity.value(QStringLiteral("endTime")));
-    const auto before = wholeNumber(activity.value(QStringLiteral("bufferBeforeMinutes")));
-    const auto after = wholeNumber(activity.value(QStringLiteral("bufferAfterMinutes")));
-    const auto enabled = flag(activity.value(QStringLiteral("enabled")));
+    const auto name = QmlValue::text(activity.value(QStringLiteral("name")));
+    const auto day = QmlValue::wholeNumber(activity.value(QStringLiteral("dayOfWeek")));
+    const auto start = QmlValue::text(activity.value(QStringLiteral("startTime")));
+    const auto end = QmlValue::text(activity.value(QStringLiteral("endTime")));
+    const auto before = QmlValue::wholeNumber(activity.value(QStringLiteral("bufferBeforeMinutes")));
+    const auto after = QmlValue::wholeNumber(activity.value(QStringLiteral("bufferAfterMinutes")));
+    const auto enabled = QmlValue::flag(activity.value(QStringLiteral("enabled")));
     if (!name || !day || !start || !end || !before || !after || !enabled)
         return std::nullopt;
     ActivityCreate create;
@@ -1038,9 +854,9 @@ QCoro::QmlTask DeviceDetailViewModel::startUpdatePolicy(const QVariantMap& chang
 
 QCoro::QmlTask DeviceDetailViewModel::startSetWeekendLimit(const QVariant& minutes)
 {
-    if (isNothing(minutes))
+    if (QmlValue::isNothing(minutes))
         return setWeekendLimit(std::nullopt);
-    const auto value = wholeNumber(minutes);
+    const auto value = QmlValue::wholeNumber(minutes);
     if (!value) {
         qWarning() << "DeviceDetailViewModel: not a number of minutes, nothing sent:" << minutes;
         return nothing();

@@ -61,9 +61,7 @@ private slots:
         const Edit clearWeekend = [](auto& vm) { return vm.clearWeekendLimit(); };
         const Edit resetWeekdays = [](auto& vm) { return vm.clearDowntimeWeekdayOverride(); };
         const Edit weekdayStart = [](auto& vm) {
-            PolicyUpdate update;
-            update.downtimeWeekdayStart = QStringLiteral("22:00");
-            return vm.updatePolicy(update);
+            return vm.updatePolicy(PolicyUpdate().set(CodingKeys::downtimeWeekdayStart, QStringLiteral("22:00")));
         };
         QTest::newRow("set after clear") << QList<Edit>{clearMon, clearTue, setMon}
                                          << QByteArray(R"({"screen_time_mon_minutes":60,"screen_time_tue_minutes":null})");
