@@ -129,7 +129,7 @@ Page {
     ColumnLayout {
         objectName: "loadingView"
         anchors.centerIn: parent
-        visible: root.vm.policy === undefined && root.vm.error === undefined
+        visible: root.vm.policy === undefined && root.vm.errors.message === undefined
         spacing: 10
         BusyIndicator {
             Layout.alignment: Qt.AlignHCenter
@@ -150,7 +150,7 @@ Page {
         objectName: "errorView"
         anchors.centerIn: parent
         width: Math.min(parent.width - 64, 420)
-        visible: root.vm.policy === undefined && root.vm.error !== undefined
+        visible: root.vm.policy === undefined && root.vm.errors.message !== undefined
         spacing: 6
         SymbolImage {
             Layout.alignment: Qt.AlignHCenter
@@ -169,7 +169,7 @@ Page {
             objectName: "errorText"
             Layout.fillWidth: true
             Announcement { text: parent.text }
-            text: root.vm.error !== undefined ? root.vm.error : ""
+            text: root.vm.errors.message !== undefined ? root.vm.errors.message : ""
             textFormat: Text.PlainText
             font: Theme.body
             color: Theme.secondary
@@ -180,7 +180,7 @@ Page {
             objectName: "retryButton"
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 8
-            visible: !root.vm.sessionExpired
+            visible: !root.vm.errors.sessionExpired
             text: "Retry"
             leftPadding: 16
             rightPadding: 16
@@ -190,7 +190,7 @@ Page {
             objectName: "signInAgainButton"
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 8
-            visible: root.vm.sessionExpired
+            visible: root.vm.errors.sessionExpired
             text: "Sign In Again"
             leftPadding: 16
             rightPadding: 16
@@ -199,7 +199,7 @@ Page {
     }
 
     ErrorBanner {
-        vm: root.vm
+        errors: root.vm.errors
         applies: root.vm.policy !== undefined
         onSignInAgain: root.signInAgain()
         anchors.left: parent.left

@@ -427,7 +427,7 @@ Page {
     }
 
     ErrorBanner {
-        vm: root.vm
+        errors: root.vm.errors
         onSignInAgain: root.authVM.logout()
         anchors.left: parent.left
         anchors.right: parent.right

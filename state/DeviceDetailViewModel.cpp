@@ -36,17 +36,6 @@ private:
 constexpr qint64 defaultLimitMinutes = 120;
 constexpr qint64 usageDays = 7;
 
-QString failureText(std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& e) {
-        return describeError(e);
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
-}
-
 // Waits for a fetch whose outcome no longer matters.
 template <class T>
 QCoro::Task<void> settle(QCoro::Task<T>& task)
@@ -212,21 +201,6 @@ void DeviceDetailViewModel::setActivities(std::vector<Activity> value)
     emit activitiesChanged();
 }
 
-void DeviceDetailViewModel::setError(std::optional<QString> value)
-{
-    const bool changed = m_error != value;
-    m_error = std::move(value);
-    if (changed)
-        emit errorChanged();
-    // The token is gone once this has been seen, so no later request can succeed.
-    if (m_error && *m_error == APIError::unauthorized().errorDescription() && !m_sessionExpired) {
-        m_sessionExpired = true;
-        emit sessionExpiredChanged();
-    }
-    if (m_error)
-        emit errorRaised();
-}
-
 void DeviceDetailViewModel::setCurrentTOTPCode(std::optional<QString> value)
 {
     if (m_currentTOTPCode == value)
@@ -368,11 +342,6 @@ QVariantList DeviceDetailViewModel::activitiesValue() const
     return m_activitiesValue;
 }
 
-QVariant DeviceDetailViewModel::errorValue() const
-{
-    return m_error ? QVariant(*m_error) : QVariant();
-}
-
 QVariant DeviceDetailViewModel::currentTOTPCodeValue() const
 {
     return m_currentTOTPCode ? QVariant(*m_currentTOTPCode) : QVariant();
@@ -431,7 +400,7 @@ QCoro::Task<void> DeviceDetailViewModel::load()
     });
     const bool isRefresh = std::exchange(m_nextLoadIsRefresh, false);
     if (!isRefresh)
-        setError(std::nullopt);
+        m_errors.clear();
     // What answered meanwhile is newer than what this load fetches.
     const quint64 policyAnswers = m_edits->answerCount();
     const quint64 deviceAnswers = m_deviceAnswers;
@@ -481,7 +450,7 @@ QCoro::Task<void> DeviceDetailViewModel::load()
             co_return;
         const bool reported = std::exchange(m_loadFailing, true);
         if (!(isRefresh && reported))
-            setError(failureText(failure));
+            m_errors.raise(ErrorState::describe(failure));
         co_return;
     }
     if (serial != m_newestLoad)
@@ -527,7 +496,7 @@ void DeviceDetailViewModel::attachEdits()
         disconnect(m_edits, nullptr, this, nullptr);
     m_edits = &PolicyEdits::shared().queue(m_deviceId);
     connect(m_edits, &PolicyEditQueue::answered, this, [this](const Policy& policy) { setPolicy(policy); });
-    connect(m_edits, &PolicyEditQueue::sendFailed, this, [this](const QString& text) { setError(text); });
+    connect(m_edits, &PolicyEditQueue::sendFailed, this, [this](const QString& text) { m_errors.raise(text); });
     connect(m_edits, &PolicyEditQueue::stateChanged, this, &DeviceDetailViewModel::editsChanged);
 }
 
@@ -650,7 +619,7 @@ QCoro::Task<void> DeviceDetailViewModel::grantBonus(qint64 minutes)
         failure = std::current_exception();
     }
     if (failure && self) {
-        setError(QStringLiteral("Bonus not granted: ") + failureText(failure));
+        m_errors.raise(QStringLiteral("Bonus not granted: ") + ErrorState::describe(failure));
         reloadIfOutcomeUnknown(failure);
     }
 }
@@ -734,7 +703,7 @@ QCoro::Task<void> DeviceDetailViewModel::createActivity(ActivityCreate activity)
         failure = std::current_exception();
     }
     if (failure && self) {
-        setError(QStringLiteral("Activity not added: ") + failureText(failure));
+        m_errors.raise(QStringLiteral("Activity not added: ") + ErrorState::describe(failure));
         reloadIfOutcomeUnknown(failure);
     }
 }
@@ -762,8 +731,8 @@ QCoro::Task<void> DeviceDetailViewModel::toggleActivity(Activity activity)
         failure = std::current_exception();
     }
     if (failure && self)
-        setError((activity.enabled ? QStringLiteral("Activity not turned off: ") : QStringLiteral("Activity not turned on: "))
-                 + failureText(failure));
+        m_errors.raise((activity.enabled ? QStringLiteral("Activity not turned off: ") : QStringLiteral("Activity not turned on: "))
+                 + ErrorState::describe(failure));
 }
 
 QCoro::Task<void> DeviceDetailViewModel::deleteActivity(Activity activity)
@@ -782,7 +751,7 @@ QCoro::Task<void> DeviceDetailViewModel::deleteActivity(Activity activity)
         failure = std::current_exception();
     }
     if (failure && self) {
-        setError(QStringLiteral("Activity not deleted: ") + failureText(failure));
+        m_errors.raise(QStringLiteral("Activity not deleted: ") + ErrorState::describe(failure));
         reloadIfOutcomeUnknown(failure);
     }
 }
@@ -810,7 +779,7 @@ QCoro::Task<void> DeviceDetailViewModel::updateDeviceName(QString name, QString 
         failure = std::current_exception();
     }
     if (failure && self)
-        setError(QStringLiteral("Device not renamed: ") + failureText(failure));
+        m_errors.raise(QStringLiteral("Device not renamed: ") + ErrorState::describe(failure));
 }
 
 // ---- QML forms -----------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "APIClient.h"
+#include "ErrorState.h"
 #include "PolicyEditQueue.h"
 
 #include <QDateTime>
@@ -63,11 +64,8 @@ class DeviceDetailViewModel : public QObject
     Q_PROPERTY(bool screenTimeNotSaved READ screenTimeNotSaved NOTIFY policyEditsChanged)
     // Why the last policy send failed, while its edits wait; empty otherwise.
     Q_PROPERTY(QString policyEditFailure READ policyEditFailure NOTIFY policyEditsChanged)
-    // Text of the last failure, or undefined; cleared only when a load starts.
-    Q_PROPERTY(QVariant error READ errorValue NOTIFY errorChanged)
-    // A request has failed because the session expired: the screens offer
-    // "Sign In Again" in place of a retry that cannot succeed. Stays true.
-    Q_PROPERTY(bool sessionExpired READ sessionExpired NOTIFY sessionExpiredChanged)
+    // The last failure; cleared only when a load starts.
+    Q_PROPERTY(ErrorState* errors READ errorsObject CONSTANT)
     // The six-digit unlock code, or undefined when the device has no usable secret.
     Q_PROPERTY(QVariant currentTOTPCode READ currentTOTPCodeValue NOTIFY currentTOTPCodeChanged)
     // Seconds (1…300) until the unlock code changes; 0 until first computed.
@@ -109,8 +107,9 @@ public:
     bool downtimeNotSaved() const;
     bool screenTimeNotSaved() const;
     QString policyEditFailure() const { return m_edits->failure().value_or(QString()); }
-    const std::optional<QString>& error() const { return m_error; }
-    bool sessionExpired() const { return m_sessionExpired; }
+    ErrorState& errors() { return m_errors; }
+    const ErrorState& errors() const { return m_errors; }
+    ErrorState* errorsObject() { return &m_errors; }
     const std::optional<QString>& currentTOTPCode() const { return m_currentTOTPCode; }
     qint64 totpSecondsRemaining() const { return m_totpSecondsRemaining; }
     const std::optional<QDateTime>& bonusUntil() const { return m_bonusUntil; }
@@ -129,7 +128,6 @@ public:
     QVariant policyValue() const;
     QVariantList usageValue() const;
     QVariantList activitiesValue() const;
-    QVariant errorValue() const;
     QVariant currentTOTPCodeValue() const;
     QVariant bonusUntilValue() const;
     QVariant bonusRemainingSecondsValue() const;
@@ -229,10 +227,6 @@ signals:
     void isLoadingChanged();
     void isSavingChanged();
     void policyEditsChanged();
-    // Every failure, also one with the same text as the last.
-    void errorRaised();
-    void errorChanged();
-    void sessionExpiredChanged();
     void currentTOTPCodeChanged();
     void totpSecondsRemainingChanged();
     void bonusUntilChanged();
@@ -249,7 +243,6 @@ private:
     void setPolicy(std::optional<Policy> value);
     void setUsage(std::vector<UsageEntry> value);
     void setActivities(std::vector<Activity> value);
-    void setError(std::optional<QString> value);
     void setCurrentTOTPCode(std::optional<QString> value);
     void setTotpSecondsRemaining(qint64 value);
     void setBonusUntil(std::optional<QDateTime> value);
@@ -282,8 +275,7 @@ private:
     QVariantList m_activitiesValue;
     int m_loadCount = 0;
     int m_saveCount = 0;
-    std::optional<QString> m_error;
-    bool m_sessionExpired = false;
+    ErrorState m_errors{this};
     std::optional<QString> m_currentTOTPCode;
     qint64 m_totpSecondsRemaining = 0;
     std::optional<QDateTime> m_bonusUntil;

@@ -81,11 +81,6 @@ int DevicesViewModel::positionOf(const QString& id) const
     return found == devices().cend() ? -1 : int(found - devices().cbegin());
 }
 
-QVariant DevicesViewModel::errorValue() const
-{
-    return m_error ? QVariant(*m_error) : QVariant();
-}
-
 template <class Change>
 void DevicesViewModel::changeListState(Change change)
 {
@@ -117,21 +112,6 @@ void DevicesViewModel::setLoading(bool value)
     });
 }
 
-void DevicesViewModel::setError(std::optional<QString> value)
-{
-    const bool changed = m_error != value;
-    m_error = std::move(value);
-    if (changed)
-        emit errorChanged();
-    // The token is gone once this has been seen, so no later request can succeed.
-    if (m_error && *m_error == APIError::unauthorized().errorDescription() && !m_sessionExpired) {
-        m_sessionExpired = true;
-        emit sessionExpiredChanged();
-    }
-    if (m_error)
-        emit errorRaised();
-}
-
 QCoro::Task<void> DevicesViewModel::loadDevices()
 {
     QPointer<DevicesViewModel> self(this);
@@ -139,7 +119,7 @@ QCoro::Task<void> DevicesViewModel::loadDevices()
     // and the list counts as loading until it has.
     const quint64 serial = ++m_newestLoad;
     setLoading(true);
-    setError(std::nullopt);
+    m_errors.clear();
     try {
         auto devices = co_await APIClient::shared().listDevices(m_scope);
         if (!self || serial != m_newestLoad)
@@ -150,7 +130,7 @@ QCoro::Task<void> DevicesViewModel::loadDevices()
     } catch (const std::exception& e) {
         if (!self || serial != m_newestLoad)
             co_return;
-        setError(describeError(e));
+        m_errors.raise(describeError(e));
         setLoading(false);
     }
 }
@@ -177,7 +157,7 @@ QCoro::Task<void> DevicesViewModel::refreshDevices()
     } catch (const std::exception& e) {
         if (!self || std::exchange(m_refreshFailing, true))
             co_return;
-        setError(describeError(e));
+        m_errors.raise(describeError(e));
     }
 }
 
@@ -189,7 +169,7 @@ QCoro::Task<std::optional<Device>> DevicesViewModel::createDevice(QString name, 
         created = co_await APIClient::shared().createDevice(name, childName, m_scope);
     } catch (const std::exception& e) {
         if (self) {
-            setError(describeError(e));
+            m_errors.raise(describeError(e));
             if (outcomeUnknown(std::current_exception()))
                 loadDevices();  // never throws; shows whether it was created
         }
@@ -214,7 +194,7 @@ QCoro::Task<void> DevicesViewModel::deleteDevice(QString id)
         setDevices(std::move(remaining));
     } catch (const std::exception& e) {
         if (self) {
-            setError(describeError(e));
+            m_errors.raise(describeError(e));
             if (outcomeUnknown(std::current_exception()))
                 loadDevices();
         }

@@ -2,6 +2,7 @@
 
 #include "APIClient.h"
 #include "Device.h"
+#include "ErrorState.h"
 
 #include <QAbstractListModel>
 #include <QObject>
@@ -52,11 +53,8 @@ class DevicesViewModel : public QObject
     Q_PROPERTY(QAbstractItemModel* rows READ rows CONSTANT)
     // A load is under way.
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
-    // Text of the last failed operation, or undefined.
-    Q_PROPERTY(QVariant error READ errorValue NOTIFY errorChanged)
-    // A request has failed because the session expired: the screens offer
-    // "Sign In Again" in place of a retry that cannot succeed. Stays true.
-    Q_PROPERTY(bool sessionExpired READ sessionExpired NOTIFY sessionExpiredChanged)
+    // The last failed operation.
+    Q_PROPERTY(ErrorState* errors READ errorsObject CONSTANT)
     // The empty-state placeholder shows only once a load has ended with no devices.
     Q_PROPERTY(bool showsEmptyState READ showsEmptyState NOTIFY showsEmptyStateChanged)
 
@@ -66,12 +64,12 @@ public:
 
     const std::vector<Device>& devices() const { return m_rows.devices(); }
     bool isLoading() const { return m_isLoading; }
-    const std::optional<QString>& error() const { return m_error; }
-    bool sessionExpired() const { return m_sessionExpired; }
+    ErrorState& errors() { return m_errors; }
+    const ErrorState& errors() const { return m_errors; }
+    ErrorState* errorsObject() { return &m_errors; }
     bool showsEmptyState() const { return m_hasLoaded && devices().empty() && !m_isLoading; }
 
     QAbstractItemModel* rows() { return &m_rows; }
-    QVariant errorValue() const;
 
     // The device's map at this position, or undefined when there is none.
     Q_INVOKABLE QVariant deviceAt(int position) const;
@@ -102,10 +100,6 @@ public:
 signals:
     void devicesChanged();
     void isLoadingChanged();
-    // Every failure, also one with the same text as the last.
-    void errorRaised();
-    void errorChanged();
-    void sessionExpiredChanged();
     void showsEmptyStateChanged();
 
 private:
@@ -113,7 +107,6 @@ private:
     void dropDeleted(std::vector<Device>& devices) const;
     void setDevices(std::vector<Device> devices);
     void setLoading(bool value);
-    void setError(std::optional<QString> value);
     // Runs a change of the fields showsEmptyState derives from and tells QML
     // when the placeholder's visibility flipped.
     template <class Change>
@@ -124,14 +117,13 @@ private:
     bool m_isLoading = false;
     // A load has ended (either way); until then an empty list means "not yet known".
     bool m_hasLoaded = false;
-    std::optional<QString> m_error;
+    ErrorState m_errors{this};
     // The last refresh failed and its error was shown.
     bool m_refreshFailing = false;
     quint64 m_newestLoad = 0;
     // Devices this list deleted: a load that was answered before the delete
     // must not bring them back.
     QSet<QString> m_deleted;
-    bool m_sessionExpired = false;
     // Everything this object started; aborted when it goes.
     RequestScope m_scope = RequestScope::create();
 };

@@ -1,23 +1,11 @@
 #include "PolicyEditQueue.h"
 
+#include "ErrorState.h"
+
 #include <QJSEngine>
 #include <algorithm>
 #include <iterator>
 
-namespace {
-
-QString failureText(std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& e) {
-        return describeError(e);
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
-}
-
-}  // namespace
 
 PolicyEditQueue::PolicyEditQueue(QString deviceId, QObject* parent)
     : QObject(parent), m_deviceId(std::move(deviceId))
@@ -92,7 +80,7 @@ QCoro::Task<void> PolicyEditQueue::run()
             // Kept under whatever was edited meanwhile, which is newer.
             m_waiting = merged(m_sending, m_waiting);
             m_sending.reset();
-            m_failure = failureText(failure);
+            m_failure = ErrorState::describe(failure);
             m_running = false;
             emit stateChanged();
             emit sendFailed(*m_failure);

@@ -59,7 +59,7 @@ private slots:
         f.server->releaseHeld();
         QVERIFY(awaitResult(grant));
         QVERIFY(!vm.isGrantingBonus());
-        QCOMPARE(vm.error(), status == 200 ? std::nullopt : std::optional<QString>("Bonus not granted: Server error: 500"));
+        QCOMPARE(vm.errors().message(), status == 200 ? std::nullopt : std::optional<QString>("Bonus not granted: Server error: 500"));
         QCOMPARE(f.body(f.requestsTo("POST", bonusPath).last()), canonical({{"minutes", 15}}));
         QTEST(vm.bonusUntil().value_or(QDateTime()), "expected");
     }
@@ -212,7 +212,7 @@ private slots:
 
         f.route("POST", activitiesPath, failure(422, "Invalid activity"));
         QVERIFY(runTask(vm.createActivity(ActivityCreate{})).finished);
-        QCOMPARE(vm.error(), std::optional<QString>("Activity not added: Invalid activity"));
+        QCOMPARE(vm.errors().message(), std::optional<QString>("Activity not added: Invalid activity"));
         QCOMPARE(order(vm).size(), 4);
     }
 
@@ -242,7 +242,7 @@ private slots:
         f.server->releaseHeld();
         QVERIFY(awaitResult(toggle));
         QCOMPARE(vm.activities(), reloaded);
-        QVERIFY(!vm.error());
+        QVERIFY(!vm.errors().message());
     }
 
     void deleteRemovesEveryCopyOfTheId()
@@ -311,7 +311,7 @@ private slots:
         f.route("PATCH", devicePath, failure(422));
         QVERIFY(runTask(vm.updateDeviceName("Other", "Sam")).finished);
         QCOMPARE(vm.device()->name, QStringLiteral("New"));
-        QCOMPARE(vm.error(), std::optional<QString>("Device not renamed: Server error: 422"));
+        QCOMPARE(vm.errors().message(), std::optional<QString>("Device not renamed: Server error: 422"));
     }
 };
 

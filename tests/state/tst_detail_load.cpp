@@ -47,7 +47,7 @@ private slots:
         f.server->releaseAll();
         QVERIFY(awaitResult(result));
         QVERIFY(!vm.isLoading());
-        QVERIFY(!vm.error());
+        QVERIFY(!vm.errors().message());
         QCOMPARE(vm.policy()->screenTimeLimitMinutes, 90);
         QCOMPARE(vm.usage().size(), 2u);
         const QVariantMap device = vm.deviceValue().toMap();
@@ -85,7 +85,7 @@ private slots:
         const std::string detail = message.toStdString();
         f.route("GET", failing, failure(500, message.startsWith("Server error") ? nullptr : detail.c_str()));
         QVERIFY(f.load(vm));
-        QCOMPARE(vm.error(), std::optional<QString>(message));
+        QCOMPARE(vm.errors().message(), std::optional<QString>(message));
         QVERIFY(!vm.isLoading());
         QCOMPARE(vm.device(), device);
         QCOMPARE(vm.policy(), policy);
@@ -98,18 +98,18 @@ private slots:
         f.route("GET", devicePath, failure(500));
         DeviceDetailViewModel vm(deviceId);
         QVERIFY(f.load(vm));
-        QVERIFY(vm.error());
+        QVERIFY(vm.errors().message());
 
         f.scriptLoad(deviceJson(), policyJson(), usageJson({}), json::array());
         f.route("GET", policyPath, failure(500, "policy broke", true));
         f.route("GET", activitiesPath, failure(500, "activities broke"));
         const auto result = startTask(vm.load());
-        QVERIFY(!vm.error());  // cleared when the load starts
+        QVERIFY(!vm.errors().message());  // cleared when the load starts
         QTRY_COMPARE(f.server->heldCount(), 1);
         QTest::qWait(50);  // the activities failure has long arrived
         f.server->releaseAll();
         QVERIFY(awaitResult(result));
-        QCOMPARE(vm.error(), std::optional<QString>("policy broke"));
+        QCOMPARE(vm.errors().message(), std::optional<QString>("policy broke"));
     }
 
     void failingDeviceAbortsTheOthers()
@@ -124,7 +124,7 @@ private slots:
         f.server->releaseHeld(heldIndex(devicePath));
         // Far below the client's 15-second timeout: the three are aborted, not waited out.
         QVERIFY(awaitResult(result, 2000));
-        QCOMPARE(vm.error(), std::optional<QString>("Device not found"));
+        QCOMPARE(vm.errors().message(), std::optional<QString>("Device not found"));
         f.server->releaseAll();
         QTest::qWait(50);
         QVERIFY(!vm.policy());
@@ -157,7 +157,7 @@ private slots:
         QVERIFY(awaitResult(newerAnswersFirst ? first : second));
         QVERIFY(!vm.isLoading());
         QCOMPARE(vm.device()->name, QStringLiteral("Second"));
-        QVERIFY(!vm.error());  // the older one's end is no failure to show
+        QVERIFY(!vm.errors().message());  // the older one's end is no failure to show
     }
 
     // The service answered an edit while a load was out: the policy that load
@@ -201,7 +201,7 @@ private slots:
         f.scriptLoad(deviceJson("Mac", nullptr, bonus), policyJson(), usageJson({}), json::array());
         DeviceDetailViewModel vm(deviceId);
         QVERIFY(f.load(vm));
-        QVERIFY(!vm.error());
+        QVERIFY(!vm.errors().message());
         QTEST(vm.bonusUntil().value_or(QDateTime()), "expected");
     }
 
@@ -365,15 +365,15 @@ private slots:
         f.scriptLoad(deviceJson("Mac"), policyJson(90), usageJson({30}), json::array());
         DeviceDetailViewModel vm(deviceId);
         QVERIFY(f.load(vm));
-        QSignalSpy raised(&vm, &DeviceDetailViewModel::errorRaised);
-        QSignalSpy cleared(&vm, &DeviceDetailViewModel::errorChanged);
+        QSignalSpy raised(&vm.errors(), &ErrorState::raised);
+        QSignalSpy cleared(&vm.errors(), &ErrorState::messageChanged);
 
         f.route("GET", policyPath, failure(503, "Down for maintenance"));
         for (int minute = 0; minute < 3; ++minute)
             QVERIFY(runTask(vm.refresh()).finished);
         QCOMPARE(raised.count(), 1);
         QCOMPARE(cleared.count(), 1);  // set once, never cleared in between
-        QCOMPARE(vm.error(), std::optional<QString>(QStringLiteral("Down for maintenance")));
+        QCOMPARE(vm.errors().message(), std::optional<QString>(QStringLiteral("Down for maintenance")));
         QCOMPARE(vm.policy()->screenTimeLimitMinutes, 90);
         QCOMPARE(vm.device()->name, QStringLiteral("Mac"));
         QCOMPARE(vm.usage().size(), size_t(1));

@@ -101,7 +101,7 @@ private slots:
         startTask(vm.setDowntimeStart(QStringLiteral("20:00")));
         f.server->releaseHeld();
         QVERIFY(awaitResult(first));
-        QCOMPARE(vm.error(), std::optional<QString>("Server error: 500"));
+        QCOMPARE(vm.errors().message(), std::optional<QString>("Server error: 500"));
         QVERIFY(!vm.isSaving());
         QTest::qWait(50);
         QCOMPARE(puts().size(), 1);  // the waiting edit does not go out on its own
@@ -114,7 +114,7 @@ private slots:
                                                {"downtime_start", "20:00"},
                                                {"downtime_end", "06:00"}}));
         QCOMPARE(vm.policy()->screenTimeLimitMinutes, 45);
-        QVERIFY(vm.error());  // success does not clear it
+        QVERIFY(vm.errors().message());  // success does not clear it
     }
 
     void dayOutOfRangeSendsNothing_data()
@@ -133,7 +133,7 @@ private slots:
         QFETCH(bool, clear);
         DeviceDetailViewModel vm(deviceId);
         QSignalSpy saving(&vm, &DeviceDetailViewModel::isSavingChanged);
-        QSignalSpy error(&vm, &DeviceDetailViewModel::errorChanged);
+        QSignalSpy error(&vm.errors(), &ErrorState::messageChanged);
         QVERIFY(runTask(clear ? vm.clearDayLimit(day) : vm.setDayLimit(day, 60)).finished);
         // A later valid edit goes out alone: nothing was left waiting.
         f.route("PUT", policyPath, answer(policyJson()));

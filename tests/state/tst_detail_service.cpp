@@ -47,7 +47,7 @@ private slots:
         QCOMPARE(service.heartbeat(QString::fromStdString(device["api_token"].get<std::string>()), 30).status, 200);
         DeviceDetailViewModel vm(id);
         QVERIFY(DetailFixture::load(vm));
-        QVERIFY(!vm.error());
+        QVERIFY(!vm.errors().message());
         QCOMPARE(vm.device()->name, QStringLiteral("Alex's MacBook"));
         QVERIFY(vm.deviceIsOnline());
         QCOMPARE(vm.usage().size(), 7u);
@@ -64,13 +64,13 @@ private slots:
         startTask(vm.setDayLimit(0, 60));  // merged into the second send
         startTask(vm.clearDayLimit(0));
         QVERIFY(awaitResult(first));
-        QVERIFY(!vm.error());
+        QVERIFY(!vm.errors().message());
         QCOMPARE(vm.policy()->screenTimeLimitMinutes, 90);
         QVERIFY(!vm.policy()->screenTimeMonMinutes);
         QCOMPARE(serviceState("/policy")["screen_time_limit_minutes"].get<int>(), 90);
         // The service refuses a limit beyond a day; the policy stays as answered.
         QVERIFY(runTask(vm.setScreenTimeLimit(5000)).finished);
-        QCOMPARE(vm.error(), std::optional<QString>("Server error: 422"));
+        QCOMPARE(vm.errors().message(), std::optional<QString>("Server error: 422"));
         QCOMPARE(vm.policy()->screenTimeLimitMinutes, 90);
 
         QVERIFY(runTask(vm.createActivity({"Homework", 3, "15:30", "16:30", 10, 0, true})).finished);

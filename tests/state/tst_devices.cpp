@@ -174,10 +174,10 @@ private slots:
         QCOMPARE(ids(vm), (QStringList{"a", "b"}));
         QCOMPARE(published.count(), 0);
         QVERIFY(!vm.isLoading());
-        QVERIFY(vm.error());
-        QVERIFY2(vm.error()->contains(error), qPrintable(*vm.error()));
+        QVERIFY(vm.errors().message());
+        QVERIFY2(vm.errors().message()->contains(error), qPrintable(*vm.errors().message()));
         // Only an expired session turns "Retry" into "Sign In Again".
-        QCOMPARE(vm.sessionExpired(), expired);
+        QCOMPARE(vm.errors().sessionExpired(), expired);
     }
 
     void sessionExpiryKeepsListAndForgetsToken()
@@ -186,16 +186,16 @@ private slots:
         loadFirst(vm, {"a"});
         route("GET", listPath, answer(json{{"detail", "Not authenticated"}}, 401));
         runTask(vm.loadDevices());
-        QCOMPARE(vm.error(), sessionExpired);
+        QCOMPARE(vm.errors().message(), sessionExpired);
         QCOMPARE(ids(vm), QStringList{"a"});
         QVERIFY(!store->contains(QString::fromLatin1(KeychainHelper::service), QStringLiteral("auth_token")));
-        QVERIFY(vm.sessionExpired());
+        QVERIFY(vm.errors().sessionExpired());
         // A later failure of another kind cannot bring the token back.
         routes.clear();
         route("GET", listPath, answer(json::object(), 503));
         runTask(vm.loadDevices());
-        QCOMPARE(vm.error(), std::optional<QString>(QStringLiteral("Server error: 503")));
-        QVERIFY(vm.sessionExpired());
+        QCOMPARE(vm.errors().message(), std::optional<QString>(QStringLiteral("Server error: 503")));
+        QVERIFY(vm.errors().sessionExpired());
     }
 
     void nextLoadClearsErrorWhenItStarts()
@@ -203,15 +203,15 @@ private slots:
         DevicesViewModel vm;
         route("GET", listPath, answer(json::object(), 503));
         runTask(vm.loadDevices());
-        QVERIFY(vm.error());
+        QVERIFY(vm.errors().message());
         routes.clear();
         route("GET", listPath, held(answer(listJson({"a"}))));
         const auto result = startTask(vm.loadDevices());
-        QVERIFY(!vm.error());
+        QVERIFY(!vm.errors().message());
         QTRY_COMPARE(server->heldCount(), 1);
         server->releaseAll();
         QVERIFY(awaitResult(result));
-        QVERIFY(!vm.error());
+        QVERIFY(!vm.errors().message());
     }
 
     // A refresh started while another runs (a timer's and the parent's): the
@@ -308,7 +308,7 @@ private slots:
         loadFirst(vm, {"a", "b"});
         QSignalSpy loading(&vm, &DevicesViewModel::isLoadingChanged);
         QSignalSpy published(&vm, &DevicesViewModel::devicesChanged);
-        QSignalSpy raised(&vm, &DevicesViewModel::errorRaised);
+        QSignalSpy raised(&vm.errors(), &ErrorState::raised);
 
         route("GET", listPath, answer(listJson({"a", "b"})));
         QVERIFY(runTask(vm.refreshDevices()).succeeded());
@@ -319,7 +319,7 @@ private slots:
         for (int minute = 0; minute < 3; ++minute)
             QVERIFY(runTask(vm.refreshDevices()).succeeded());
         QCOMPARE(raised.count(), 1);
-        QCOMPARE(vm.error(), std::optional<QString>(QStringLiteral("Database is down")));
+        QCOMPARE(vm.errors().message(), std::optional<QString>(QStringLiteral("Database is down")));
         QCOMPARE(ids(vm), (QStringList{"a", "b"}));
 
         routes.clear();
@@ -412,7 +412,7 @@ private slots:
         const auto result = runTask(vm.createDevice(QStringLiteral("Mac"), QStringLiteral("Alex")));
         QVERIFY(result.succeeded());
         QVERIFY(!result.value->has_value());
-        QCOMPARE(vm.error(), std::optional<QString>(QStringLiteral("Device limit reached")));
+        QCOMPARE(vm.errors().message(), std::optional<QString>(QStringLiteral("Device limit reached")));
         QCOMPARE(ids(vm), QStringList{"a"});
         QCOMPARE(count("GET", listPath), 0);
     }
@@ -427,7 +427,7 @@ private slots:
         QVERIFY(result.value->has_value());
         QCOMPARE((*result.value)->id, QStringLiteral("n"));
         QCOMPARE((*result.value)->apiToken, std::optional<QString>(QStringLiteral("tok-2")));
-        QCOMPARE(vm.error(), std::optional<QString>(QStringLiteral("Server error: 502")));
+        QCOMPARE(vm.errors().message(), std::optional<QString>(QStringLiteral("Server error: 502")));
         QCOMPARE(ids(vm), QStringList{"a"});
         QVERIFY(!vm.isLoading());
     }
@@ -468,7 +468,7 @@ private slots:
         QVERIFY(awaitResult(result));
         QCOMPARE(ids(vm), (QStringList{"a", "c"}));
         QCOMPARE(published.count(), 1);
-        QVERIFY(!vm.error());
+        QVERIFY(!vm.errors().message());
     }
 
     void failedDeleteKeepsRow()
@@ -478,7 +478,7 @@ private slots:
         route("DELETE", pathOf("a"), answer(json{{"detail", "Device not found"}}, 404));
         runTask(vm.deleteDevice(QStringLiteral("a")));
         QCOMPARE(ids(vm), QStringList{"a"});
-        QCOMPARE(vm.error(), std::optional<QString>(QStringLiteral("Device not found")));
+        QCOMPARE(vm.errors().message(), std::optional<QString>(QStringLiteral("Device not found")));
     }
 
     void deleteOfDeviceAReloadDroppedSucceedsSilently()
@@ -496,7 +496,7 @@ private slots:
         QVERIFY(awaitResult(deleting));
         QCOMPARE(ids(vm), QStringList{"b"});
         QCOMPARE(published.count(), 1);  // republished once even though nothing matched
-        QVERIFY(!vm.error());
+        QVERIFY(!vm.errors().message());
     }
 
     void twoRowsOneFailingRemovesOnlyTheOther()
@@ -514,8 +514,8 @@ private slots:
         QVERIFY(server->releaseHeld(1));
         QTRY_COMPARE(ids(vm), (QStringList{"a", "b"}));
         QVERIFY(server->releaseHeld(0));
-        QTRY_VERIFY(vm.error().has_value());
-        QCOMPARE(*vm.error(), QStringLiteral("Server error: 500"));
+        QTRY_VERIFY(vm.errors().message().has_value());
+        QCOMPARE(*vm.errors().message(), QStringLiteral("Server error: 500"));
         QCOMPARE(ids(vm), (QStringList{"a", "b"}));
     }
 
@@ -528,7 +528,7 @@ private slots:
         QTRY_COMPARE(ids(vm), QStringList{"a"});
         QTest::qWait(50);
         QCOMPARE(server->requests().size(), 1);
-        QVERIFY(!vm.error());
+        QVERIFY(!vm.errors().message());
     }
 };
 

@@ -276,7 +276,7 @@ private slots:
         QCOMPARE(Ui::isShown(item("bonusActiveLine")), !text.isEmpty());
         if (!text.isEmpty())
             QCOMPARE(Ui::text(item("bonusActiveText")), text);
-        QVERIFY(!vm->error());
+        QVERIFY(!vm->errors().message());
     }
 };
 
@@ -451,7 +451,7 @@ private slots:
         fx.route("POST", activitiesPath, failure(500));
         Ui::click(window, item("sheetConfirmButton"));
         QTRY_VERIFY(!sheetOpen());
-        QCOMPARE(vm->error(), std::optional<QString>(QStringLiteral("Activity not added: Server error: 500")));
+        QCOMPARE(vm->errors().message(), std::optional<QString>(QStringLiteral("Activity not added: Server error: 500")));
     }
 
     void lateAnswerLeavesALaterOpeningAlone()
