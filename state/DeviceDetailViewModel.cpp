@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "DayLimit.h"
+#include "DeviceListModel.h"
 #include "Moment.h"
 #include "OutcomeUnknown.h"
 #include "PolicyMaps.h"
@@ -44,32 +45,6 @@ QCoro::Task<void> settle(QCoro::Task<T>& task)
         co_await task;
     } catch (...) {
     }
-}
-
-void putOptional(QVariantMap& map, const QString& key, const std::optional<QString>& value)
-{
-    if (value)
-        map.insert(key, *value);
-}
-
-void putOptional(QVariantMap& map, const QString& key, const std::optional<qint64>& value)
-{
-    if (value)
-        map.insert(key, *value);
-}
-
-QVariantMap toVariant(const Device& device)
-{
-    QVariantMap map{{QStringLiteral("id"), device.id},
-                    {QStringLiteral("name"), device.name},
-                    {QStringLiteral("childName"), device.childName}};
-    putOptional(map, QStringLiteral("apiToken"), device.apiToken);
-    putOptional(map, QStringLiteral("sharedSecret"), device.sharedSecret);
-    putOptional(map, QStringLiteral("agentVersion"), device.agentVersion);
-    putOptional(map, QStringLiteral("lastSeen"), device.lastSeen);
-    putOptional(map, QStringLiteral("createdAt"), device.createdAt);
-    putOptional(map, QStringLiteral("bonusUntil"), device.bonusUntil);
-    return map;
 }
 
 QVariantMap toVariant(const UsageEntry& entry)
@@ -320,7 +295,7 @@ std::optional<qint64> DeviceDetailViewModel::bonusRemainingSeconds() const
 
 QVariant DeviceDetailViewModel::deviceValue() const
 {
-    return m_device ? QVariant(toVariant(*m_device)) : QVariant();
+    return m_device ? QVariant(DeviceListModel::toVariant(*m_device)) : QVariant();
 }
 
 QVariant DeviceDetailViewModel::policyValue() const

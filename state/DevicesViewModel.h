@@ -2,6 +2,7 @@
 
 #include "APIClient.h"
 #include "Device.h"
+#include "DeviceListModel.h"
 #include "ErrorState.h"
 
 #include <QAbstractListModel>
@@ -14,31 +15,6 @@
 #include <qcoro/qcorotask.h>
 #include <vector>
 
-// A list of devices as rows for a list view, with one role, "device": the
-// map deviceToVariant makes, built only for the rows the view asks for, so
-// a long list costs no more to show than a short one.
-class DeviceRows final : public QAbstractListModel
-{
-    Q_OBJECT
-
-public:
-    using QAbstractListModel::QAbstractListModel;
-
-    const std::vector<Device>& devices() const { return m_devices; }
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
-    // Shows `next`. The same devices in the same order (a reload, most
-    // often) change only the rows that differ, so the rows in sight are
-    // updated in place rather than built again; any other list is a reset.
-    void assign(std::vector<Device> next);
-
-private:
-    std::vector<Device> m_devices;
-};
-
 // The account's devices as last fetched, for the list screen and the
 // add-device sheet. Operations never throw; failures end in `error`.
 class DevicesViewModel : public QObject
@@ -46,10 +22,8 @@ class DevicesViewModel : public QObject
     Q_OBJECT
     QML_ELEMENT
 
-    // The devices in the service's order as rows; each row's "device" is
-    // {id, name, childName, apiToken, sharedSecret, agentVersion, lastSeen,
-    // createdAt, bonusUntil}, absent optional fields left out of the map.
-    // devicesChanged follows each new list.
+    // The devices in the service's order as rows, one role per field (see
+    // DeviceListModel); devicesChanged follows each new list.
     Q_PROPERTY(QAbstractItemModel* rows READ rows CONSTANT)
     // A load is under way.
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
@@ -73,8 +47,6 @@ public:
 
     // The device's map at this position, or undefined when there is none.
     Q_INVOKABLE QVariant deviceAt(int position) const;
-    // The position of the device with this id, or -1.
-    Q_INVOKABLE int positionOf(const QString& id) const;
 
     QCoro::Task<void> loadDevices();
     QCoro::Task<std::optional<Device>> createDevice(QString name, QString childName);
@@ -113,7 +85,7 @@ private:
     void changeListState(Change change);
 
     // The devices as last fetched, as rows.
-    DeviceRows m_rows;
+    DeviceListModel m_rows;
     bool m_isLoading = false;
     // A load has ended (either way); until then an empty list means "not yet known".
     bool m_hasLoaded = false;
@@ -127,6 +99,3 @@ private:
     // Everything this object started; aborted when it goes.
     RequestScope m_scope = RequestScope::create();
 };
-
-// The map QML reads for one device.
-QVariantMap deviceToVariant(const Device& device);

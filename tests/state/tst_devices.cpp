@@ -335,32 +335,36 @@ private slots:
         QCOMPARE(raised.count(), 2);
     }
 
-    // What a list view is given: every device in order; a reload of the same
-    // devices as changes of the rows that differ; any other list as a reset.
+    // What a list view is given: every device in order, one role per field;
+    // a reload as changes of the rows that differ and removals of the gone.
     void rowsFollowTheList()
     {
         DevicesViewModel vm;
         QAbstractItemModel* rows = vm.rows();
         QAbstractItemModelTester tester(rows, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        const auto row = [rows](int at) { return rows->data(rows->index(at, 0), Qt::UserRole).toMap(); };
+        const auto field = [rows](int at, DeviceListModel::Role role) { return rows->data(rows->index(at, 0), role); };
         loadFirst(vm, {"a", "b", "c"});
         QCOMPARE(rows->rowCount(), 3);
-        QCOMPARE(row(2).value("id"), QVariant("c"));
+        QCOMPARE(field(2, DeviceListModel::DeviceIdRole), QVariant("c"));
+        QVERIFY(!field(2, DeviceListModel::LastSeenRole).isValid());
 
         QSignalSpy resets(rows, &QAbstractItemModel::modelReset);
         QSignalSpy changes(rows, &QAbstractItemModel::dataChanged);
+        QSignalSpy removals(rows, &QAbstractItemModel::rowsRemoved);
         route("GET", listPath, answer(json::array({deviceJson("a"), deviceJson("b", "Renamed"), deviceJson("c")})));
         QVERIFY(runTask(vm.refreshDevices()).succeeded());
-        QCOMPARE(resets.count(), 0);
         QCOMPARE(changes.count(), 1);
         QCOMPARE(changes.first().at(0).toModelIndex().row(), 1);
-        QCOMPARE(row(1).value("name"), QVariant("Renamed"));
+        QCOMPARE(changes.first().at(2).value<QList<int>>(), QList<int>{DeviceListModel::NameRole});
+        QCOMPARE(field(1, DeviceListModel::NameRole), QVariant("Renamed"));
 
         routes.clear();
         route("GET", listPath, answer(listJson({"a", "c"})));
         QVERIFY(runTask(vm.refreshDevices()).succeeded());
-        QCOMPARE(resets.count(), 1);
-        QCOMPARE(row(1).value("id"), QVariant("c"));
+        QCOMPARE(removals.count(), 1);
+        QCOMPARE(removals.first().at(1).toInt(), 1);
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(field(1, DeviceListModel::DeviceIdRole), QVariant("c"));
     }
 
     void emptyAnswerEmptiesTheList()
@@ -532,10 +536,82 @@ private slots:
     }
 };
 
+// A new list applied to the rows by device id: every row that stays keeps
+// its place in the view's eyes (moved, never rebuilt), and nothing resets.
+class DeviceListModelTest : public QObject
+{
+    Q_OBJECT
+
+    static std::vector<Device> devices(const QString& ids)
+    {
+        std::vector<Device> list;
+        for (const QChar id : ids)
+            list.push_back(Device{.id = id, .name = QStringLiteral("Mac ") + id, .childName = QStringLiteral("Alex")});
+        return list;
+    }
+
+private slots:
+    void reloadsByDeviceId_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("inserted");
+        QTest::addColumn<int>("removed");
+        QTest::addColumn<int>("moved");
+        QTest::newRow("one gone, one new") << "abc" << "acd" << 1 << 1 << 0;
+        QTest::newRow("same") << "abc" << "abc" << 0 << 0 << 0;
+        QTest::newRow("from none") << "" << "ab" << 2 << 0 << 0;
+        QTest::newRow("to none") << "ab" << "" << 0 << 2 << 0;
+        QTest::newRow("reversed") << "abc" << "cba" << 0 << 0 << 2;
+        QTest::newRow("new in front, last gone") << "abc" << "xab" << 1 << 1 << 0;
+        QTest::newRow("all replaced") << "ab" << "cd" << 2 << 2 << 0;
+        QTest::newRow("one named twice") << "ab" << "aba" << 1 << 0 << 0;
+    }
+
+    void reloadsByDeviceId()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(int, inserted);
+        QFETCH(int, removed);
+        QFETCH(int, moved);
+        DeviceListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.assign(devices(before));
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy inserts(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removes(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy moves(&model, &QAbstractItemModel::rowsMoved);
+        QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+        model.assign(devices(after));
+        QCOMPARE(model.devices(), devices(after));
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(inserts.count(), inserted);
+        QCOMPARE(removes.count(), removed);
+        QCOMPARE(moves.count(), moved);
+        QCOMPARE(changes.count(), 0);
+        for (int row = 0; row < model.rowCount(); ++row)
+            QCOMPARE(model.data(model.index(row), DeviceListModel::DeviceIdRole), QVariant(QString(after[row])));
+    }
+
+    // The map a single device is handed to QML as: absent fields left out.
+    void mapOfOneDevice()
+    {
+        const QVariantMap map = DeviceListModel::toVariant(
+            Device{.id = "d1", .name = "Mac", .childName = "Alex", .lastSeen = "2026-01-01T00:00:00Z"});
+        QCOMPARE(map, (QVariantMap{{"id", "d1"}, {"name", "Mac"}, {"childName", "Alex"},
+                                   {"lastSeen", "2026-01-01T00:00:00Z"}}));
+    }
+};
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     int status = 0;
+    {
+        DeviceListModelTest test;
+        status |= QTest::qExec(&test, argc, argv);
+    }
     {
         DeviceLoadTest test;
         status |= QTest::qExec(&test, argc, argv);
