@@ -7,7 +7,6 @@
 #include "OutcomeUnknown.h"
 #include "PolicyMaps.h"
 #include "QmlValue.h"
-#include "TOTPGenerator.h"
 
 #include <QMetaType>
 #include <algorithm>
@@ -92,6 +91,7 @@ QCoro::Task<void> nothing()
 DeviceDetailViewModel::DeviceDetailViewModel(QObject* parent)
     : QObject(parent)
 {
+    followUnlockCode();
     attachEdits();
     m_shownSaving = isSaving();
 }
@@ -99,6 +99,7 @@ DeviceDetailViewModel::DeviceDetailViewModel(QObject* parent)
 DeviceDetailViewModel::DeviceDetailViewModel(QString deviceId, QObject* parent)
     : QObject(parent), m_deviceId(std::move(deviceId))
 {
+    followUnlockCode();
     attachEdits();
     m_shownSaving = isSaving();
 }
@@ -110,6 +111,12 @@ DeviceDetailViewModel::~DeviceDetailViewModel()
     m_scope.cancel();
     for (auto& [serial, scope] : m_loadScopes)
         scope.cancel();
+}
+
+void DeviceDetailViewModel::followUnlockCode()
+{
+    // The bonus countdown moves on with the code's timer.
+    connect(&m_unlockCode, &UnlockCode::ticked, this, &DeviceDetailViewModel::bonusRemainingSecondsChanged);
 }
 
 void DeviceDetailViewModel::setDeviceId(const QString& id)
@@ -133,6 +140,7 @@ void DeviceDetailViewModel::setDevice(std::optional<Device> value)
     if (m_device == value)
         return;
     m_device = std::move(value);
+    m_unlockCode.setSecret(m_device ? m_device->sharedSecret : std::nullopt);
     emit deviceChanged();
 }
 
@@ -174,22 +182,6 @@ void DeviceDetailViewModel::setActivities(std::vector<Activity> value)
     for (const Activity& activity : m_activities)
         m_activitiesValue.append(toVariant(activity));
     emit activitiesChanged();
-}
-
-void DeviceDetailViewModel::setCurrentTOTPCode(std::optional<QString> value)
-{
-    if (m_currentTOTPCode == value)
-        return;
-    m_currentTOTPCode = std::move(value);
-    emit currentTOTPCodeChanged();
-}
-
-void DeviceDetailViewModel::setTotpSecondsRemaining(qint64 value)
-{
-    if (m_totpSecondsRemaining == value)
-        return;
-    m_totpSecondsRemaining = value;
-    emit totpSecondsRemainingChanged();
 }
 
 void DeviceDetailViewModel::setBonusUntil(std::optional<QDateTime> value)
@@ -315,11 +307,6 @@ QVariantList DeviceDetailViewModel::usageValue() const
 QVariantList DeviceDetailViewModel::activitiesValue() const
 {
     return m_activitiesValue;
-}
-
-QVariant DeviceDetailViewModel::currentTOTPCodeValue() const
-{
-    return m_currentTOTPCode ? QVariant(*m_currentTOTPCode) : QVariant();
 }
 
 QVariant DeviceDetailViewModel::bonusUntilValue() const
@@ -603,45 +590,6 @@ void DeviceDetailViewModel::reloadIfOutcomeUnknown(const std::exception_ptr& fai
 {
     if (outcomeUnknown(failure))
         load();  // never throws; its outcome shows in the fields
-}
-
-// ---- Unlock code -------------------------------------------------------------------
-
-void DeviceDetailViewModel::startTOTPGeneration()
-{
-    updateTOTPCode();
-    stopTOTPGeneration();
-    auto* timer = new QTimer(this);
-    timer->setInterval(1000);
-    connect(timer, &QTimer::timeout, this, &DeviceDetailViewModel::tick);
-    timer->start();
-    m_totpTimer = timer;
-}
-
-void DeviceDetailViewModel::stopTOTPGeneration()
-{
-    if (!m_totpTimer)
-        return;
-    m_totpTimer->stop();
-    // Later, not now: this may run inside a slot of the timer's own tick.
-    m_totpTimer->deleteLater();
-    m_totpTimer = nullptr;
-}
-
-void DeviceDetailViewModel::tick()
-{
-    updateTOTPCode();
-    emit bonusRemainingSecondsChanged();
-}
-
-void DeviceDetailViewModel::updateTOTPCode()
-{
-    if (!m_device || !m_device->sharedSecret) {
-        setCurrentTOTPCode(std::nullopt);
-        return;
-    }
-    setCurrentTOTPCode(TOTPGenerator::currentCode(*m_device->sharedSecret));
-    setTotpSecondsRemaining(TOTPGenerator::secondsRemaining());
 }
 
 // ---- Activities --------------------------------------------------------------------

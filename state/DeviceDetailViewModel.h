@@ -3,6 +3,7 @@
 #include "APIClient.h"
 #include "ErrorState.h"
 #include "PolicyEditQueue.h"
+#include "UnlockCode.h"
 
 #include <QDateTime>
 #include <QList>
@@ -23,7 +24,7 @@
 // Everything the detail screen shows about one device, and the edits it
 // sends: one load of device, policy, usage and activities; policy edits sent
 // one request at a time, with edits made meanwhile merged into the next one;
-// bonus minutes; the unlock code with its countdown; activities; renaming.
+// bonus minutes; activities; renaming. The unlock code is a part of its own.
 //
 // Owned by its screen and safe to destroy at any time: everything it has in
 // flight is aborted, and late answers find it gone and change nothing. Policy
@@ -66,10 +67,8 @@ class DeviceDetailViewModel : public QObject
     Q_PROPERTY(QString policyEditFailure READ policyEditFailure NOTIFY policyEditsChanged)
     // The last failure; cleared only when a load starts.
     Q_PROPERTY(ErrorState* errors READ errorsObject CONSTANT)
-    // The six-digit unlock code, or undefined when the device has no usable secret.
-    Q_PROPERTY(QVariant currentTOTPCode READ currentTOTPCodeValue NOTIFY currentTOTPCodeChanged)
-    // Seconds (1…300) until the unlock code changes; 0 until first computed.
-    Q_PROPERTY(qint64 totpSecondsRemaining READ totpSecondsRemaining NOTIFY totpSecondsRemainingChanged)
+    // The unlock code and its countdown, following the loaded device's secret.
+    Q_PROPERTY(UnlockCode* unlockCode READ unlockCodeObject CONSTANT)
     // End of the running bonus as a Date, or undefined.
     Q_PROPERTY(QVariant bonusUntil READ bonusUntilValue NOTIFY bonusUntilChanged)
     // A bonus request is under way.
@@ -110,12 +109,10 @@ public:
     ErrorState& errors() { return m_errors; }
     const ErrorState& errors() const { return m_errors; }
     ErrorState* errorsObject() { return &m_errors; }
-    const std::optional<QString>& currentTOTPCode() const { return m_currentTOTPCode; }
-    qint64 totpSecondsRemaining() const { return m_totpSecondsRemaining; }
+    UnlockCode& unlockCode() { return m_unlockCode; }
+    UnlockCode* unlockCodeObject() { return &m_unlockCode; }
     const std::optional<QDateTime>& bonusUntil() const { return m_bonusUntil; }
     bool isGrantingBonus() const { return m_grantCount > 0; }
-    // True while the timer of the unlock code runs.
-    bool isGeneratingTOTP() const { return !m_totpTimer.isNull(); }
 
     qint64 limitMinutes() const;
     double usedToday() const;
@@ -128,7 +125,6 @@ public:
     QVariant policyValue() const;
     QVariantList usageValue() const;
     QVariantList activitiesValue() const;
-    QVariant currentTOTPCodeValue() const;
     QVariant bonusUntilValue() const;
     QVariant bonusRemainingSecondsValue() const;
 
@@ -162,11 +158,6 @@ public:
 
     // Bonus, unlock code, activities, rename.
     QCoro::Task<void> grantBonus(qint64 minutes);
-    // Refreshes the code now and then every second until stopped; starting
-    // again replaces the running timer.
-    Q_INVOKABLE void startTOTPGeneration();
-    // Keeps the last code and seconds on show.
-    Q_INVOKABLE void stopTOTPGeneration();
     QCoro::Task<void> createActivity(ActivityCreate activity);
     QCoro::Task<void> toggleActivity(Activity activity);
     QCoro::Task<void> deleteActivity(Activity activity);
@@ -227,8 +218,6 @@ signals:
     void isLoadingChanged();
     void isSavingChanged();
     void policyEditsChanged();
-    void currentTOTPCodeChanged();
-    void totpSecondsRemainingChanged();
     void bonusUntilChanged();
     void isGrantingBonusChanged();
     void limitMinutesChanged();
@@ -243,8 +232,6 @@ private:
     void setPolicy(std::optional<Policy> value);
     void setUsage(std::vector<UsageEntry> value);
     void setActivities(std::vector<Activity> value);
-    void setCurrentTOTPCode(std::optional<QString> value);
-    void setTotpSecondsRemaining(qint64 value);
     void setBonusUntil(std::optional<QDateTime> value);
     // Busy flags count the operations under way, so one of two overlapping
     // loads (or a rename next to a policy send) cannot clear the other's flag.
@@ -252,6 +239,7 @@ private:
     void endBusy(Busy which);
     int& busyCount(Busy which);
 
+    void followUnlockCode();
     // Follows the device's edit queue: its answers, failures and state.
     void attachEdits();
     void editsChanged();
@@ -259,8 +247,6 @@ private:
     // Reloads after a change whose outcome the service never told.
     void reloadIfOutcomeUnknown(const std::exception_ptr& failure);
 
-    void updateTOTPCode();
-    void tick();
 
     // The activity with this id as shown now, if any.
     std::optional<Activity> findActivity(const QString& id) const;
@@ -276,12 +262,9 @@ private:
     int m_loadCount = 0;
     int m_saveCount = 0;
     ErrorState m_errors{this};
-    std::optional<QString> m_currentTOTPCode;
-    qint64 m_totpSecondsRemaining = 0;
     std::optional<QDateTime> m_bonusUntil;
     int m_grantCount = 0;
-    // A child of this object, so it can never tick into a destroyed one.
-    QPointer<QTimer> m_totpTimer;
+    UnlockCode m_unlockCode{this};
     // This device's queue; the one for "" until the id is set. Queues live
     // for the whole run, so the pointer never dangles.
     PolicyEditQueue* m_edits = nullptr;

@@ -111,20 +111,20 @@ private slots:
     void timerWithoutDeviceThenWithSecret()
     {
         DeviceDetailViewModel vm(deviceId);
-        vm.startTOTPGeneration();
-        QVERIFY(!vm.currentTOTPCode());
-        QCOMPARE(vm.totpSecondsRemaining(), 0);
+        vm.unlockCode().start();
+        QVERIFY(!vm.unlockCode().code());
+        QCOMPARE(vm.unlockCode().secondsRemaining(), 0);
         QSignalSpy ticks(&vm, &DeviceDetailViewModel::bonusRemainingSecondsChanged);
         QVERIFY(ticks.wait(2000));  // it keeps ticking with nothing to show
-        QVERIFY(!vm.currentTOTPCode());
+        QVERIFY(!vm.unlockCode().code());
 
         f.scriptLoad(deviceJson("Mac", secret), policyJson(), usageJson({}), json::array());
         QVERIFY(f.load(vm));
-        QTRY_VERIFY_WITH_TIMEOUT(vm.currentTOTPCode(), 2000);
-        QCOMPARE(vm.currentTOTPCode(), TOTPGenerator::currentCode(QString::fromLatin1(secret)));
-        QCOMPARE(vm.totpSecondsRemaining(), 300);
+        QTRY_VERIFY_WITH_TIMEOUT(vm.unlockCode().code(), 2000);
+        QCOMPARE(vm.unlockCode().code(), TOTPGenerator::currentCode(QString::fromLatin1(secret)));
+        QCOMPARE(vm.unlockCode().secondsRemaining(), 300);
         now += 1000;
-        QTRY_COMPARE_WITH_TIMEOUT(vm.totpSecondsRemaining(), 299, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(vm.unlockCode().secondsRemaining(), 299, 2000);
     }
 
     void startShowsTheCodeAtOnce_data()
@@ -144,11 +144,11 @@ private slots:
         f.scriptLoad(deviceJson("Mac", s), policyJson(), usageJson({}), json::array());
         DeviceDetailViewModel vm(deviceId);
         QVERIFY(f.load(vm));
-        vm.startTOTPGeneration();
-        QCOMPARE(vm.currentTOTPCode().has_value(), hasCode);
+        vm.unlockCode().start();
+        QCOMPARE(vm.unlockCode().code().has_value(), hasCode);
         // The countdown runs whenever there is a secret, usable or not.
-        QCOMPARE(vm.totpSecondsRemaining(), secret.isValid() ? 300 : 0);
-        vm.stopTOTPGeneration();
+        QCOMPARE(vm.unlockCode().secondsRemaining(), secret.isValid() ? 300 : 0);
+        vm.unlockCode().stop();
     }
 
     void stopKeepsTheLastCodeAndRestartReplaces()
@@ -156,20 +156,20 @@ private slots:
         f.scriptLoad(deviceJson("Mac", secret), policyJson(), usageJson({}), json::array());
         DeviceDetailViewModel vm(deviceId);
         QVERIFY(f.load(vm));
-        vm.startTOTPGeneration();
-        vm.startTOTPGeneration();
+        vm.unlockCode().start();
+        vm.unlockCode().start();
         QTest::qWait(10);  // lets the replaced timer's deferred delete run
         QCOMPARE(vm.findChildren<QTimer*>().size(), 1);
-        const auto code = vm.currentTOTPCode();
-        vm.stopTOTPGeneration();
-        vm.stopTOTPGeneration();  // nothing held: nothing happens
-        QVERIFY(!vm.isGeneratingTOTP());
-        QSignalSpy ticks(&vm, &DeviceDetailViewModel::totpSecondsRemainingChanged);
+        const auto code = vm.unlockCode().code();
+        vm.unlockCode().stop();
+        vm.unlockCode().stop();  // nothing held: nothing happens
+        QVERIFY(!vm.unlockCode().isRunning());
+        QSignalSpy ticks(&vm.unlockCode(), &UnlockCode::secondsRemainingChanged);
         now += 1000;
         QTest::qWait(1300);
         QCOMPARE(ticks.count(), 0);
-        QCOMPARE(vm.currentTOTPCode(), code);
-        QCOMPARE(vm.totpSecondsRemaining(), 300);
+        QCOMPARE(vm.unlockCode().code(), code);
+        QCOMPARE(vm.unlockCode().secondsRemaining(), 300);
     }
 };
 

@@ -52,9 +52,9 @@ private slots:
         QVERIFY(vm.deviceIsOnline());
         QCOMPARE(vm.usage().size(), 7u);
         QCOMPARE(vm.usagePercent(), 0.25);  // 30 of the default 120 minutes
-        vm.startTOTPGeneration();
-        QVERIFY(vm.currentTOTPCode());
-        QCOMPARE(vm.currentTOTPCode(), TOTPGenerator::currentCode(*vm.device()->sharedSecret));
+        vm.unlockCode().start();
+        QVERIFY(vm.unlockCode().code());
+        QCOMPARE(vm.unlockCode().code(), TOTPGenerator::currentCode(*vm.device()->sharedSecret));
     }
 
     void editsLandOnTheService()
