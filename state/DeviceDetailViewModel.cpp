@@ -7,6 +7,7 @@
 #include "OutcomeUnknown.h"
 #include "PolicyMaps.h"
 #include "QmlValue.h"
+#include "ScopeExit.h"
 
 #include <QMetaType>
 #include <algorithm>
@@ -17,21 +18,6 @@
 #include <utility>
 
 namespace {
-
-// Runs its function when the scope ends, however it ends: a busy flag must
-// not stay set after a failure.
-template <class F>
-class ScopeExit
-{
-public:
-    explicit ScopeExit(F f) : m_f(std::move(f)) {}
-    ~ScopeExit() { m_f(); }
-    ScopeExit(const ScopeExit&) = delete;
-    ScopeExit& operator=(const ScopeExit&) = delete;
-
-private:
-    F m_f;
-};
 
 constexpr qint64 defaultLimitMinutes = 120;
 constexpr qint64 usageDays = 7;
@@ -91,7 +77,7 @@ QCoro::Task<void> nothing()
 DeviceDetailViewModel::DeviceDetailViewModel(QObject* parent)
     : QObject(parent)
 {
-    followUnlockCode();
+    connectParts();
     attachEdits();
     m_shownSaving = isSaving();
 }
@@ -99,7 +85,7 @@ DeviceDetailViewModel::DeviceDetailViewModel(QObject* parent)
 DeviceDetailViewModel::DeviceDetailViewModel(QString deviceId, QObject* parent)
     : QObject(parent), m_deviceId(std::move(deviceId))
 {
-    followUnlockCode();
+    connectParts();
     attachEdits();
     m_shownSaving = isSaving();
 }
@@ -113,10 +99,13 @@ DeviceDetailViewModel::~DeviceDetailViewModel()
         scope.cancel();
 }
 
-void DeviceDetailViewModel::followUnlockCode()
+void DeviceDetailViewModel::connectParts()
 {
     // The bonus countdown moves on with the code's timer.
-    connect(&m_unlockCode, &UnlockCode::ticked, this, &DeviceDetailViewModel::bonusRemainingSecondsChanged);
+    connect(&m_unlockCode, &UnlockCode::ticked, &m_bonus, &BonusGrant::remainingSecondsChanged);
+    // A grant the service may or may not have made: a load shows which.
+    connect(&m_bonus, &BonusGrant::outcomeUnknown, this, [this] { load(); });
+    m_bonus.setDeviceId(m_deviceId);
 }
 
 void DeviceDetailViewModel::setDeviceId(const QString& id)
@@ -128,6 +117,7 @@ void DeviceDetailViewModel::setDeviceId(const QString& id)
         return;
     }
     m_deviceId = id;
+    m_bonus.setDeviceId(id);
     attachEdits();
     emit deviceIdChanged();
     editsChanged();
@@ -184,21 +174,11 @@ void DeviceDetailViewModel::setActivities(std::vector<Activity> value)
     emit activitiesChanged();
 }
 
-void DeviceDetailViewModel::setBonusUntil(std::optional<QDateTime> value)
-{
-    if (m_bonusUntil == value)
-        return;
-    m_bonusUntil = std::move(value);
-    emit bonusUntilChanged();
-    emit bonusRemainingSecondsChanged();
-}
-
 int& DeviceDetailViewModel::busyCount(Busy which)
 {
     switch (which) {
     case Busy::loading: return m_loadCount;
     case Busy::saving: return m_saveCount;
-    case Busy::grantingBonus: return m_grantCount;
     }
     Q_UNREACHABLE();
 }
@@ -215,7 +195,6 @@ void DeviceDetailViewModel::beginBusy(Busy which)
     switch (which) {
     case Busy::loading: emit isLoadingChanged(); break;
     case Busy::saving: emit isSavingChanged(); break;
-    case Busy::grantingBonus: emit isGrantingBonusChanged(); break;
     }
 }
 
@@ -231,7 +210,6 @@ void DeviceDetailViewModel::endBusy(Busy which)
     switch (which) {
     case Busy::loading: emit isLoadingChanged(); break;
     case Busy::saving: emit isSavingChanged(); break;
-    case Busy::grantingBonus: emit isGrantingBonusChanged(); break;
     }
 }
 
@@ -274,17 +252,6 @@ double DeviceDetailViewModel::usagePercent() const
     return std::min(fraction, 1.0);
 }
 
-std::optional<qint64> DeviceDetailViewModel::bonusRemainingSeconds() const
-{
-    if (!m_bonusUntil)
-        return std::nullopt;
-    // Integer division cuts toward zero, as the countdown shows whole seconds.
-    const qint64 seconds = (m_bonusUntil->toMSecsSinceEpoch() - Clock::nowMSecs()) / 1000;
-    if (seconds <= 0)
-        return std::nullopt;
-    return seconds;
-}
-
 QVariant DeviceDetailViewModel::deviceValue() const
 {
     return m_device ? QVariant(DeviceListModel::toVariant(*m_device)) : QVariant();
@@ -307,17 +274,6 @@ QVariantList DeviceDetailViewModel::usageValue() const
 QVariantList DeviceDetailViewModel::activitiesValue() const
 {
     return m_activitiesValue;
-}
-
-QVariant DeviceDetailViewModel::bonusUntilValue() const
-{
-    return m_bonusUntil ? QVariant(*m_bonusUntil) : QVariant();
-}
-
-QVariant DeviceDetailViewModel::bonusRemainingSecondsValue() const
-{
-    const auto seconds = bonusRemainingSeconds();
-    return seconds ? QVariant(*seconds) : QVariant();
 }
 
 QString DeviceDetailViewModel::activityDetails(const Activity& activity)
@@ -367,7 +323,7 @@ QCoro::Task<void> DeviceDetailViewModel::load()
     const quint64 policyAnswers = m_edits->answerCount();
     const quint64 deviceAnswers = m_deviceAnswers;
     const quint64 activityAnswers = m_activityAnswers;
-    const quint64 bonusAnswers = m_bonusAnswers;
+    const quint64 bonusAnswers = m_bonus.answerCount();
 
     APIClient& api = APIClient::shared();
     // Tasks start running when called, so the four requests go out together.
@@ -426,10 +382,10 @@ QCoro::Task<void> DeviceDetailViewModel::load()
     setUsage(std::move(*usage));
     if (activityAnswers == m_activityAnswers)
         setActivities(std::move(*activities));
-    if (bonusAnswers != m_bonusAnswers || !m_device)
+    if (bonusAnswers != m_bonus.answerCount() || !m_device)
         co_return;
     const std::optional<QString>& bonusText = m_device->bonusUntil;
-    setBonusUntil(bonusText ? parseMoment(*bonusText) : std::nullopt);
+    m_bonus.setUntil(bonusText ? parseMoment(*bonusText) : std::nullopt);
 }
 
 QCoro::Task<void> DeviceDetailViewModel::refresh()
@@ -557,33 +513,6 @@ QCoro::Task<void> DeviceDetailViewModel::setWeekendLimit(std::optional<qint64> m
     if (!minutes)
         return clearWeekendLimit();
     return updatePolicy(PolicyUpdate().set(CodingKeys::screenTimeWeekendLimitMinutes, *minutes));
-}
-
-// ---- Bonus -------------------------------------------------------------------------
-
-QCoro::Task<void> DeviceDetailViewModel::grantBonus(qint64 minutes)
-{
-    QPointer<DeviceDetailViewModel> self(this);
-    beginBusy(Busy::grantingBonus);
-    const ScopeExit done([self] {
-        if (self)
-            self->endBusy(Busy::grantingBonus);
-    });
-    std::exception_ptr failure;
-    try {
-        const GrantBonusResponse answer = co_await APIClient::shared().grantBonus(m_deviceId, minutes, m_scope);
-        if (!self)
-            co_return;
-        // An end the parser cannot read shows as no bonus, not as a failure.
-        ++m_bonusAnswers;
-        setBonusUntil(parseMoment(answer.bonusUntil));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure && self) {
-        m_errors.raise(QStringLiteral("Bonus not granted: ") + ErrorState::describe(failure));
-        reloadIfOutcomeUnknown(failure);
-    }
 }
 
 void DeviceDetailViewModel::reloadIfOutcomeUnknown(const std::exception_ptr& failure)

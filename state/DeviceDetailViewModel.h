@@ -1,6 +1,7 @@
 #pragma once
 
 #include "APIClient.h"
+#include "BonusGrant.h"
 #include "ErrorState.h"
 #include "PolicyEditQueue.h"
 #include "UnlockCode.h"
@@ -24,7 +25,7 @@
 // Everything the detail screen shows about one device, and the edits it
 // sends: one load of device, policy, usage and activities; policy edits sent
 // one request at a time, with edits made meanwhile merged into the next one;
-// bonus minutes; activities; renaming. The unlock code is a part of its own.
+// activities; renaming. The unlock code and the bonus are parts of their own.
 //
 // Owned by its screen and safe to destroy at any time: everything it has in
 // flight is aborted, and late answers find it gone and change nothing. Policy
@@ -69,10 +70,8 @@ class DeviceDetailViewModel : public QObject
     Q_PROPERTY(ErrorState* errors READ errorsObject CONSTANT)
     // The unlock code and its countdown, following the loaded device's secret.
     Q_PROPERTY(UnlockCode* unlockCode READ unlockCodeObject CONSTANT)
-    // End of the running bonus as a Date, or undefined.
-    Q_PROPERTY(QVariant bonusUntil READ bonusUntilValue NOTIFY bonusUntilChanged)
-    // A bonus request is under way.
-    Q_PROPERTY(bool isGrantingBonus READ isGrantingBonus NOTIFY isGrantingBonusChanged)
+    // The running bonus and the grant of more.
+    Q_PROPERTY(BonusGrant* bonus READ bonusObject CONSTANT)
     // The limit of today (the local calendar day) by DayLimit, in minutes;
     // 120 while no policy is loaded.
     Q_PROPERTY(qint64 limitMinutes READ limitMinutes NOTIFY limitMinutesChanged)
@@ -80,9 +79,6 @@ class DeviceDetailViewModel : public QObject
     Q_PROPERTY(double usedToday READ usedToday NOTIFY usedTodayChanged)
     // Fraction of today's limit used, 0 to 1 (also while the limit is off).
     Q_PROPERTY(double usagePercent READ usagePercent NOTIFY usagePercentChanged)
-    // Whole seconds of bonus left, or undefined when none is running. Notified
-    // on every tick of the unlock code timer as well, so it counts down.
-    Q_PROPERTY(QVariant bonusRemainingSeconds READ bonusRemainingSecondsValue NOTIFY bonusRemainingSecondsChanged)
     // False when the loaded policy has screen time switched off: no limit applies.
     Q_PROPERTY(bool limitEnabled READ limitEnabled NOTIFY policyChanged)
 
@@ -111,22 +107,18 @@ public:
     ErrorState* errorsObject() { return &m_errors; }
     UnlockCode& unlockCode() { return m_unlockCode; }
     UnlockCode* unlockCodeObject() { return &m_unlockCode; }
-    const std::optional<QDateTime>& bonusUntil() const { return m_bonusUntil; }
-    bool isGrantingBonus() const { return m_grantCount > 0; }
+    BonusGrant& bonus() { return m_bonus; }
+    BonusGrant* bonusObject() { return &m_bonus; }
 
     qint64 limitMinutes() const;
     double usedToday() const;
     double usagePercent() const;
-    // Read against Clock on every call.
-    std::optional<qint64> bonusRemainingSeconds() const;
     bool limitEnabled() const;
 
     QVariant deviceValue() const;
     QVariant policyValue() const;
     QVariantList usageValue() const;
     QVariantList activitiesValue() const;
-    QVariant bonusUntilValue() const;
-    QVariant bonusRemainingSecondsValue() const;
 
     // The list row's second line, e.g. "Wed 16:00–17:00  ±5m" (day held to 0…6).
     static QString activityDetails(const Activity& activity);
@@ -156,8 +148,7 @@ public:
     // No minutes removes the weekend limit, as clearWeekendLimit() does.
     QCoro::Task<void> setWeekendLimit(std::optional<qint64> minutes);
 
-    // Bonus, unlock code, activities, rename.
-    QCoro::Task<void> grantBonus(qint64 minutes);
+    // Activities, rename.
     QCoro::Task<void> createActivity(ActivityCreate activity);
     QCoro::Task<void> toggleActivity(Activity activity);
     QCoro::Task<void> deleteActivity(Activity activity);
@@ -182,7 +173,6 @@ public:
     Q_INVOKABLE QCoro::QmlTask startSetScreenTimeLimit(qint64 minutes) { return setScreenTimeLimit(minutes); }
     // A number sets the weekend limit; null or undefined removes it.
     Q_INVOKABLE QCoro::QmlTask startSetWeekendLimit(const QVariant& minutes);
-    Q_INVOKABLE QCoro::QmlTask startGrantBonus(qint64 minutes) { return grantBonus(minutes); }
     // `activity` holds name, dayOfWeek, startTime, endTime,
     // bufferBeforeMinutes, bufferAfterMinutes and enabled; a map missing one
     // or holding the wrong kind sends nothing and warns.
@@ -218,28 +208,24 @@ signals:
     void isLoadingChanged();
     void isSavingChanged();
     void policyEditsChanged();
-    void bonusUntilChanged();
-    void isGrantingBonusChanged();
     void limitMinutesChanged();
     void usedTodayChanged();
     void usagePercentChanged();
-    void bonusRemainingSecondsChanged();
 
 private:
-    enum class Busy { loading, saving, grantingBonus };
+    enum class Busy { loading, saving };
 
     void setDevice(std::optional<Device> value);
     void setPolicy(std::optional<Policy> value);
     void setUsage(std::vector<UsageEntry> value);
     void setActivities(std::vector<Activity> value);
-    void setBonusUntil(std::optional<QDateTime> value);
     // Busy flags count the operations under way, so one of two overlapping
     // loads (or a rename next to a policy send) cannot clear the other's flag.
     void beginBusy(Busy which);
     void endBusy(Busy which);
     int& busyCount(Busy which);
 
-    void followUnlockCode();
+    void connectParts();
     // Follows the device's edit queue: its answers, failures and state.
     void attachEdits();
     void editsChanged();
@@ -262,9 +248,8 @@ private:
     int m_loadCount = 0;
     int m_saveCount = 0;
     ErrorState m_errors{this};
-    std::optional<QDateTime> m_bonusUntil;
-    int m_grantCount = 0;
     UnlockCode m_unlockCode{this};
+    BonusGrant m_bonus{m_errors, this};
     // This device's queue; the one for "" until the id is set. Queues live
     // for the whole run, so the pointer never dangles.
     PolicyEditQueue* m_edits = nullptr;
@@ -273,7 +258,6 @@ private:
     // before one does not put the older data back.
     quint64 m_deviceAnswers = 0;
     quint64 m_activityAnswers = 0;
-    quint64 m_bonusAnswers = 0;
 
     // Everything this object sends goes through m_scope or a load's own scope,
     // so the destructor can abort it all.

@@ -51,17 +51,17 @@ private slots:
         QFETCH(QString, text);
         DeviceDetailViewModel vm(deviceId);
         f.route("POST", bonusPath, answer(json{{"bonus_until", "2025-05-31T00:00:00Z"}}));
-        QVERIFY(runTask(vm.grantBonus(5)).finished);
+        QVERIFY(runTask(vm.bonus().grant(5)).finished);
         f.route("POST", bonusPath, answer(json{{"bonus_until", text.toStdString()}}, status, true));
-        const auto grant = startTask(vm.grantBonus(15));
-        QVERIFY(vm.isGrantingBonus());
+        const auto grant = startTask(vm.bonus().grant(15));
+        QVERIFY(vm.bonus().isGranting());
         QTRY_COMPARE(f.server->heldCount(), 1);
         f.server->releaseHeld();
         QVERIFY(awaitResult(grant));
-        QVERIFY(!vm.isGrantingBonus());
+        QVERIFY(!vm.bonus().isGranting());
         QCOMPARE(vm.errors().message(), status == 200 ? std::nullopt : std::optional<QString>("Bonus not granted: Server error: 500"));
         QCOMPARE(f.body(f.requestsTo("POST", bonusPath).last()), canonical({{"minutes", 15}}));
-        QTEST(vm.bonusUntil().value_or(QDateTime()), "expected");
+        QTEST(vm.bonus().until().value_or(QDateTime()), "expected");
     }
 
     void remainingSeconds_data()
@@ -81,11 +81,11 @@ private slots:
         QFETCH(QVariant, expected);
         f.route("POST", bonusPath, answer(json{{"bonus_until", "2025-06-01T10:00:00Z"}}));
         DeviceDetailViewModel vm(deviceId);
-        QVERIFY(!vm.bonusRemainingSecondsValue().isValid());
-        QVERIFY(runTask(vm.grantBonus(15)).finished);
+        QVERIFY(!vm.bonus().remainingSecondsValue().isValid());
+        QVERIFY(runTask(vm.bonus().grant(15)).finished);
         const qint64 at = msecs(qPrintable(now));
         Clock::setSource([at] { return at; });
-        QCOMPARE(vm.bonusRemainingSecondsValue(), expected);
+        QCOMPARE(vm.bonus().remainingSecondsValue(), expected);
     }
 };
 
@@ -114,7 +114,7 @@ private slots:
         vm.unlockCode().start();
         QVERIFY(!vm.unlockCode().code());
         QCOMPARE(vm.unlockCode().secondsRemaining(), 0);
-        QSignalSpy ticks(&vm, &DeviceDetailViewModel::bonusRemainingSecondsChanged);
+        QSignalSpy ticks(&vm.bonus(), &BonusGrant::remainingSecondsChanged);
         QVERIFY(ticks.wait(2000));  // it keeps ticking with nothing to show
         QVERIFY(!vm.unlockCode().code());
 
@@ -291,7 +291,7 @@ private slots:
         f.scriptLoad(deviceJson("Old", nullptr, "2025-06-01T10:00:00Z"), policyJson(), usageJson({}), json::array());
         DeviceDetailViewModel vm(deviceId);
         QVERIFY(f.load(vm));
-        const auto bonus = vm.bonusUntil();
+        const auto bonus = vm.bonus().until();
         QVERIFY(bonus);
         f.route("PUT", policyPath, held(policyJson()));
         f.route("PATCH", devicePath, held(deviceJson("New")));
@@ -306,7 +306,7 @@ private slots:
         QVERIFY(!vm.isSaving());
         QCOMPARE(f.body(f.requestsTo("PATCH", devicePath).first()), canonical({{"name", " New "}, {"child_name", ""}}));
         QCOMPARE(vm.device()->name, QStringLiteral("New"));
-        QCOMPARE(vm.bonusUntil(), bonus);
+        QCOMPARE(vm.bonus().until(), bonus);
 
         f.route("PATCH", devicePath, failure(422));
         QVERIFY(runTask(vm.updateDeviceName("Other", "Sam")).finished);

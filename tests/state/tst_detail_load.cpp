@@ -202,7 +202,7 @@ private slots:
         DeviceDetailViewModel vm(deviceId);
         QVERIFY(f.load(vm));
         QVERIFY(!vm.errors().message());
-        QTEST(vm.bonusUntil().value_or(QDateTime()), "expected");
+        QTEST(vm.bonus().until().value_or(QDateTime()), "expected");
     }
 
     void destroyedMidLoadIsHarmless()

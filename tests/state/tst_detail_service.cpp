@@ -78,14 +78,14 @@ private slots:
         QCOMPARE(vm.activities().front().name, QStringLiteral("Piano"));
         QVERIFY(runTask(vm.toggleActivity(vm.activities().front())).finished);
         QVERIFY(runTask(vm.deleteActivity(vm.activities().back())).finished);
-        QVERIFY(runTask(vm.grantBonus(15)).finished);
-        QVERIFY(qAbs(*vm.bonusRemainingSeconds() - 15 * 60) <= 5);
+        QVERIFY(runTask(vm.bonus().grant(15)).finished);
+        QVERIFY(qAbs(*vm.bonus().remainingSeconds() - 15 * 60) <= 5);
         QVERIFY(runTask(vm.updateDeviceName("Study Mac", "Sam")).finished);
 
-        const auto granted = vm.bonusUntil();
+        const auto granted = vm.bonus().until();
         QVERIFY(DetailFixture::load(vm));
         QCOMPARE(vm.device()->name, QStringLiteral("Study Mac"));
-        QCOMPARE(vm.bonusUntil(), granted);  // the device's own text reads as the same moment
+        QCOMPARE(vm.bonus().until(), granted);  // the device's own text reads as the same moment
         QCOMPARE(vm.activities().size(), 1u);
         QVERIFY(!vm.activities().front().enabled);
     }
