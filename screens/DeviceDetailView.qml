@@ -104,7 +104,7 @@ Page {
         id: detailClock
         objectName: "detailClock"
         running: root.StackView.status === StackView.Active
-        onNowChanged: root.vm.followToday()
+        onNowChanged: root.vm.today.followToday()
     }
     // Keeps the screen current while the parent has the window in front.
     Timer {

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr qint64 defaultLimitMinutes = 120;
 constexpr qint64 usageDays = 7;
 
 // Waits for a fetch whose outcome no longer matters.
@@ -138,28 +137,18 @@ void DeviceDetailViewModel::setPolicy(std::optional<Policy> value)
 {
     if (m_policy == value)
         return;
-    const qint64 oldLimit = limitMinutes();
-    const double oldPercent = usagePercent();
     m_policy = std::move(value);
+    m_today.setPolicy(m_policy);
     emit policyChanged();
-    if (limitMinutes() != oldLimit)
-        emit limitMinutesChanged();
-    if (usagePercent() != oldPercent)
-        emit usagePercentChanged();
 }
 
 void DeviceDetailViewModel::setUsage(std::vector<UsageEntry> value)
 {
     if (m_usage == value)
         return;
-    const double oldUsed = usedToday();
-    const double oldPercent = usagePercent();
     m_usage = std::move(value);
+    m_today.setUsage(m_usage);
     emit usageChanged();
-    if (usedToday() != oldUsed)
-        emit usedTodayChanged();
-    if (usagePercent() != oldPercent)
-        emit usagePercentChanged();
 }
 
 void DeviceDetailViewModel::setActivities(std::vector<Activity> value)
@@ -211,45 +200,6 @@ void DeviceDetailViewModel::endBusy(Busy which)
     case Busy::loading: emit isLoadingChanged(); break;
     case Busy::saving: emit isSavingChanged(); break;
     }
-}
-
-// ---- Derived values ----------------------------------------------------------
-
-qint64 DeviceDetailViewModel::limitMinutes() const
-{
-    return m_policy ? DayLimit::minutesOn(*m_policy, DayLimit::today()) : defaultLimitMinutes;
-}
-
-bool DeviceDetailViewModel::limitEnabled() const
-{
-    return !m_policy || m_policy->screenTimeEnabled;
-}
-
-void DeviceDetailViewModel::followToday()
-{
-    const int day = DayLimit::today();
-    if (day == m_day)
-        return;
-    m_day = day;
-    emit limitMinutesChanged();
-    emit usagePercentChanged();
-}
-
-double DeviceDetailViewModel::usedToday() const
-{
-    return m_usage.empty() ? 0.0 : m_usage.front().totalMinutes;
-}
-
-double DeviceDetailViewModel::usagePercent() const
-{
-    const qint64 limit = limitMinutes();
-    if (limit <= 0)
-        return 0.0;
-    const double fraction = usedToday() / double(limit);
-    // A negative total (a broken answer) must not draw a bar of negative width.
-    if (!(fraction > 0.0))
-        return 0.0;
-    return std::min(fraction, 1.0);
 }
 
 QVariant DeviceDetailViewModel::deviceValue() const

@@ -4,6 +4,7 @@
 #include "BonusGrant.h"
 #include "ErrorState.h"
 #include "PolicyEditQueue.h"
+#include "TodayFigures.h"
 #include "UnlockCode.h"
 
 #include <QDateTime>
@@ -25,7 +26,8 @@
 // Everything the detail screen shows about one device, and the edits it
 // sends: one load of device, policy, usage and activities; policy edits sent
 // one request at a time, with edits made meanwhile merged into the next one;
-// activities; renaming. The unlock code and the bonus are parts of their own.
+// activities; renaming. The unlock code, the bonus and today's figures are
+// parts of their own.
 //
 // Owned by its screen and safe to destroy at any time: everything it has in
 // flight is aborted, and late answers find it gone and change nothing. Policy
@@ -72,15 +74,8 @@ class DeviceDetailViewModel : public QObject
     Q_PROPERTY(UnlockCode* unlockCode READ unlockCodeObject CONSTANT)
     // The running bonus and the grant of more.
     Q_PROPERTY(BonusGrant* bonus READ bonusObject CONSTANT)
-    // The limit of today (the local calendar day) by DayLimit, in minutes;
-    // 120 while no policy is loaded.
-    Q_PROPERTY(qint64 limitMinutes READ limitMinutes NOTIFY limitMinutesChanged)
-    // Minutes used today (the first usage entry); 0 without usage.
-    Q_PROPERTY(double usedToday READ usedToday NOTIFY usedTodayChanged)
-    // Fraction of today's limit used, 0 to 1 (also while the limit is off).
-    Q_PROPERTY(double usagePercent READ usagePercent NOTIFY usagePercentChanged)
-    // False when the loaded policy has screen time switched off: no limit applies.
-    Q_PROPERTY(bool limitEnabled READ limitEnabled NOTIFY policyChanged)
+    // Today's limit, minutes used and their fraction, for the today card.
+    Q_PROPERTY(TodayFigures* today READ todayObject CONSTANT)
 
 public:
     explicit DeviceDetailViewModel(QObject* parent = nullptr);
@@ -110,10 +105,8 @@ public:
     BonusGrant& bonus() { return m_bonus; }
     BonusGrant* bonusObject() { return &m_bonus; }
 
-    qint64 limitMinutes() const;
-    double usedToday() const;
-    double usagePercent() const;
-    bool limitEnabled() const;
+    TodayFigures& today() { return m_today; }
+    TodayFigures* todayObject() { return &m_today; }
 
     QVariant deviceValue() const;
     QVariant policyValue() const;
@@ -191,9 +184,6 @@ public:
     // failure, so a lasting outage is shown once rather than every minute.
     QCoro::Task<void> refresh();
     Q_INVOKABLE QCoro::QmlTask startRefresh() { return refresh(); }
-    // Publishes today's limit anew once the local day has turned; the
-    // screen calls it on every tick of its clock.
-    Q_INVOKABLE void followToday();
 
     // Conversions used by the QML forms; nothing when the map does not fit.
     static std::optional<PolicyUpdate> policyUpdateFromMap(const QVariantMap& changes);
@@ -208,9 +198,6 @@ signals:
     void isLoadingChanged();
     void isSavingChanged();
     void policyEditsChanged();
-    void limitMinutesChanged();
-    void usedTodayChanged();
-    void usagePercentChanged();
 
 private:
     enum class Busy { loading, saving };
@@ -250,6 +237,7 @@ private:
     ErrorState m_errors{this};
     UnlockCode m_unlockCode{this};
     BonusGrant m_bonus{m_errors, this};
+    TodayFigures m_today{this};
     // This device's queue; the one for "" until the id is set. Queues live
     // for the whole run, so the pointer never dangles.
     PolicyEditQueue* m_edits = nullptr;
@@ -268,8 +256,6 @@ private:
     bool m_nextLoadIsRefresh = false;
     // The last load failed and its error was shown.
     bool m_loadFailing = false;
-    // The day index limitMinutes was last published for.
-    int m_day = -1;
     // Only the load started last applies what it fetched.
     quint64 m_newestLoad = 0;
 };

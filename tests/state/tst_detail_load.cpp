@@ -171,16 +171,16 @@ private slots:
         const auto load = startTask(vm.load());
         QTRY_COMPARE(f.server->heldCount(), 1);
         QVERIFY(runTask(vm.setScreenTimeLimit(45)).finished);
-        QCOMPARE(vm.limitMinutes(), 45);
+        QCOMPARE(vm.today().limitMinutes(), 45);
         f.server->releaseHeld();
         QVERIFY(awaitResult(load));
-        QCOMPARE(vm.limitMinutes(), 45);
+        QCOMPARE(vm.today().limitMinutes(), 45);
         QCOMPARE(vm.device()->name, QStringLiteral("Renamed"));  // the rest still applies
-        QCOMPARE(vm.usedToday(), 30.0);
+        QCOMPARE(vm.today().usedToday(), 30.0);
 
         f.route("GET", devicePath, answer(deviceJson()));
         QVERIFY(f.load(vm));  // a load with no edit answered meanwhile applies
-        QCOMPARE(vm.limitMinutes(), 120);
+        QCOMPARE(vm.today().limitMinutes(), 120);
     }
 
     void bonusEnd_data()
@@ -252,15 +252,15 @@ private slots:
         for (double m : usage)
             entries.push_back({{"date", "2025-03-07"}, {"total_minutes", m}});
         DeviceDetailViewModel vm(deviceId);
-        QSignalSpy percent(&vm, &DeviceDetailViewModel::usagePercentChanged);
+        QSignalSpy percent(&vm.today(), &TodayFigures::usagePercentChanged);
         if (limit >= 0) {
             f.scriptLoad(deviceJson(), policyJson(limit), entries, json::array());
             QVERIFY(f.load(vm));
         }
-        QCOMPARE(percent.count(), vm.usagePercent() == 0.0 ? 0 : 1);
-        QTEST(vm.limitMinutes(), "limitMinutes");
-        QTEST(vm.usedToday(), "usedToday");
-        QTEST(vm.usagePercent(), "usagePercent");
+        QCOMPARE(percent.count(), vm.today().usagePercent() == 0.0 ? 0 : 1);
+        QTEST(vm.today().limitMinutes(), "limitMinutes");
+        QTEST(vm.today().usedToday(), "usedToday");
+        QTEST(vm.today().usagePercent(), "usagePercent");
     }
 };
 
@@ -320,11 +320,11 @@ private slots:
         f.scriptLoad(deviceJson(), demoPolicy(enabled), usageJson({126, 30}), json::array());
         DeviceDetailViewModel vm(deviceId);
         QVERIFY(f.load(vm));
-        QTEST(vm.limitMinutes(), "limitMinutes");
-        QTEST(vm.usagePercent(), "usagePercent");
-        QCOMPARE(vm.limitEnabled(), enabled);
-        QTEST(TodaySummary::limitText(vm.limitMinutes(), vm.limitEnabled()), "limitText");
-        QTEST(TodaySummary::barColorName(vm.usagePercent(), vm.limitEnabled()), "barColour");
+        QTEST(vm.today().limitMinutes(), "limitMinutes");
+        QTEST(vm.today().usagePercent(), "usagePercent");
+        QCOMPARE(vm.today().limitEnabled(), enabled);
+        QTEST(TodaySummary::limitText(vm.today().limitMinutes(), vm.today().limitEnabled()), "limitText");
+        QTEST(TodaySummary::barColorName(vm.today().usagePercent(), vm.today().limitEnabled()), "barColour");
     }
 
     void limitMovesOnAtMidnight()
@@ -333,19 +333,19 @@ private slots:
         f.scriptLoad(deviceJson(), demoPolicy(true), usageJson({72}), json::array());
         DeviceDetailViewModel vm(deviceId);
         QVERIFY(f.load(vm));
-        vm.followToday();
-        QCOMPARE(vm.usagePercent(), 0.6);
-        QSignalSpy limit(&vm, &DeviceDetailViewModel::limitMinutesChanged);
-        QSignalSpy percent(&vm, &DeviceDetailViewModel::usagePercentChanged);
-        vm.followToday();
+        vm.today().followToday();
+        QCOMPARE(vm.today().usagePercent(), 0.6);
+        QSignalSpy limit(&vm.today(), &TodayFigures::limitMinutesChanged);
+        QSignalSpy percent(&vm.today(), &TodayFigures::usagePercentChanged);
+        vm.today().followToday();
         QCOMPARE(limit.count(), 0);
 
         setLocalTime(QDate(2026, 12, 9), QTime(0, 1));
-        vm.followToday();
+        vm.today().followToday();
         QCOMPARE(limit.count(), 1);
         QCOMPARE(percent.count(), 1);
-        QCOMPARE(vm.limitMinutes(), 90);
-        QCOMPARE(vm.usagePercent(), 0.8);
+        QCOMPARE(vm.today().limitMinutes(), 90);
+        QCOMPARE(vm.today().usagePercent(), 0.8);
     }
 };
 

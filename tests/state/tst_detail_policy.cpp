@@ -175,7 +175,7 @@ private slots:
         QVERIFY(runTask(edit(vm)).finished);
         QCOMPARE(puts().size(), 1);
         QCOMPARE(f.body(puts()[0]), QString::fromLatin1(body));
-        QCOMPARE(vm.limitMinutes(), 77);
+        QCOMPARE(vm.today().limitMinutes(), 77);
     }
 
     // Closing the screen does not take its edits along: they reach the
@@ -211,7 +211,7 @@ private slots:
             f.server->releaseHeld();
         }
         QTRY_VERIFY(!reopened.isSaving());
-        QCOMPARE(reopened.limitMinutes(), 60);  // the service's answer shows
+        QCOMPARE(reopened.today().limitMinutes(), 60);  // the service's answer shows
         QCOMPARE(puts().size(), closeMidSend ? 2 : 1);
         QCOMPARE(f.body(puts()[0]), canonical({{"screen_time_limit_minutes", 60}}));
         if (closeMidSend)
@@ -247,7 +247,7 @@ private slots:
         QVERIFY(!vm.screenTimeNotSaved());
         QCOMPARE(vm.policyEditFailure(), QString());
         QCOMPARE(PolicyEdits::shared().unsavedCount(), 0);
-        QCOMPARE(vm.limitMinutes(), 45);
+        QCOMPARE(vm.today().limitMinutes(), 45);
 
         QVERIFY(runTask(vm.retryPolicyEdits()).finished);  // nothing failed: nothing sent
         QCOMPARE(puts().size(), 2);

@@ -51,7 +51,7 @@ private slots:
         QCOMPARE(vm.device()->name, QStringLiteral("Alex's MacBook"));
         QVERIFY(vm.deviceIsOnline());
         QCOMPARE(vm.usage().size(), 7u);
-        QCOMPARE(vm.usagePercent(), 0.25);  // 30 of the default 120 minutes
+        QCOMPARE(vm.today().usagePercent(), 0.25);  // 30 of the default 120 minutes
         vm.unlockCode().start();
         QVERIFY(vm.unlockCode().code());
         QCOMPARE(vm.unlockCode().code(), TOTPGenerator::currentCode(*vm.device()->sharedSecret));
