@@ -9,7 +9,11 @@ ColumnLayout {
     id: row
 
     required property DeviceDetailViewModel vm
-    required property var activity
+    // The activity's fields, from its row of the detail state's activities.
+    required property string activityId
+    required property string name
+    required property bool isEnabled
+    required property string detailsText
     property bool last: true
 
     spacing: 0
@@ -29,15 +33,15 @@ ColumnLayout {
             Label {
                 objectName: "activityName"
                 Layout.fillWidth: true
-                text: row.activity.name
+                text: row.name
                 font: Theme.body
-                color: row.activity.enabled ? Theme.primary : Theme.secondary
+                color: row.isEnabled ? Theme.primary : Theme.secondary
                 elide: Text.ElideRight
             }
             Label {
                 objectName: "activityDetails"
                 Layout.fillWidth: true
-                text: row.activity.detailsText
+                text: row.detailsText
                 font: Theme.caption
                 color: Theme.secondary
                 elide: Text.ElideRight
@@ -46,12 +50,12 @@ ColumnLayout {
 
         HouseSwitch {
             objectName: "activitySwitch"
-            Accessible.name: "Activity " + row.activity.name
-            checked: row.activity.enabled
+            Accessible.name: "Activity " + row.name
+            checked: row.isEnabled
             // The state object flips `enabled`; the switch follows its answer.
             onToggled: {
-                row.vm.startToggleActivity(row.activity.id)
-                checked = Qt.binding(() => row.activity.enabled)
+                row.vm.startToggleActivity(row.activityId)
+                checked = Qt.binding(() => row.isEnabled)
             }
         }
 
@@ -59,8 +63,8 @@ ColumnLayout {
             objectName: "activityDelete"
             symbol: "trash"
             tint: Theme.red
-            Accessible.name: "Delete activity " + row.activity.name
-            onClicked: row.vm.startDeleteActivity(row.activity.id)
+            Accessible.name: "Delete activity " + row.name
+            onClicked: row.vm.startDeleteActivity(row.activityId)
         }
     }
 

@@ -39,19 +39,6 @@ QVariantMap toVariant(const UsageEntry& entry)
             {QStringLiteral("formattedTime"), entry.formattedTime()}};
 }
 
-QVariantMap toVariant(const Activity& activity)
-{
-    return {{QStringLiteral("id"), activity.id},
-            {QStringLiteral("name"), activity.name},
-            {QStringLiteral("dayOfWeek"), activity.dayOfWeek},
-            {QStringLiteral("startTime"), activity.startTime},
-            {QStringLiteral("endTime"), activity.endTime},
-            {QStringLiteral("bufferBeforeMinutes"), activity.bufferBeforeMinutes},
-            {QStringLiteral("bufferAfterMinutes"), activity.bufferAfterMinutes},
-            {QStringLiteral("enabled"), activity.enabled},
-            {QStringLiteral("detailsText"), DeviceDetailViewModel::activityDetails(activity)}};
-}
-
 // The fields each policy section edits, for its "Saving…" and "Not saved".
 const std::set<CodingKeys>& downtimeKeys()
 {
@@ -153,14 +140,7 @@ void DeviceDetailViewModel::setUsage(std::vector<UsageEntry> value)
 
 void DeviceDetailViewModel::setActivities(std::vector<Activity> value)
 {
-    if (m_activities == value)
-        return;
-    m_activities = std::move(value);
-    m_activitiesValue.clear();
-    m_activitiesValue.reserve(qsizetype(m_activities.size()));
-    for (const Activity& activity : m_activities)
-        m_activitiesValue.append(toVariant(activity));
-    emit activitiesChanged();
+    m_activityRows.assign(std::move(value));
 }
 
 int& DeviceDetailViewModel::busyCount(Busy which)
@@ -219,21 +199,6 @@ QVariantList DeviceDetailViewModel::usageValue() const
     for (const UsageEntry& entry : m_usage)
         list.append(toVariant(entry));
     return list;
-}
-
-QVariantList DeviceDetailViewModel::activitiesValue() const
-{
-    return m_activitiesValue;
-}
-
-QString DeviceDetailViewModel::activityDetails(const Activity& activity)
-{
-    static const std::array<QString, 7> days{QStringLiteral("Mon"), QStringLiteral("Tue"), QStringLiteral("Wed"),
-                                             QStringLiteral("Thu"), QStringLiteral("Fri"), QStringLiteral("Sat"),
-                                             QStringLiteral("Sun")};
-    const qint64 day = std::clamp<qint64>(activity.dayOfWeek, 0, 6);
-    return days[std::size_t(day)] + u' ' + activity.startTime + u'\u2013' + activity.endTime + QStringLiteral("  \u00B1")
-           + QString::number(activity.bufferBeforeMinutes) + u'm';
 }
 
 bool DeviceDetailViewModel::deviceIsOnline() const
@@ -475,9 +440,9 @@ void DeviceDetailViewModel::reloadIfOutcomeUnknown(const std::exception_ptr& fai
 
 std::optional<Activity> DeviceDetailViewModel::findActivity(const QString& id) const
 {
-    const auto it = std::find_if(m_activities.begin(), m_activities.end(),
+    const auto it = std::find_if(activities().begin(), activities().end(),
                                  [&](const Activity& activity) { return activity.id == id; });
-    if (it == m_activities.end())
+    if (it == activities().end())
         return std::nullopt;
     return *it;
 }
@@ -490,7 +455,7 @@ QCoro::Task<void> DeviceDetailViewModel::createActivity(ActivityCreate activity)
         Activity created = co_await APIClient::shared().createActivity(m_deviceId, std::move(activity), m_scope);
         if (!self)
             co_return;
-        std::vector<Activity> list = m_activities;
+        std::vector<Activity> list = activities();
         list.push_back(std::move(created));
         // Stable, so activities equal in day and start keep their order;
         // "hh:mm" texts compare chronologically by character code.
@@ -521,7 +486,7 @@ QCoro::Task<void> DeviceDetailViewModel::toggleActivity(Activity activity)
         if (!self)
             co_return;
         // Looked up after the wait: a load or a delete may have changed the list.
-        std::vector<Activity> list = m_activities;
+        std::vector<Activity> list = activities();
         const auto it = std::find_if(list.begin(), list.end(),
                                      [&](const Activity& shown) { return shown.id == activity.id; });
         ++m_activityAnswers;
@@ -545,7 +510,7 @@ QCoro::Task<void> DeviceDetailViewModel::deleteActivity(Activity activity)
         co_await APIClient::shared().deleteActivity(m_deviceId, activity.id, m_scope);
         if (!self)
             co_return;
-        std::vector<Activity> list = m_activities;
+        std::vector<Activity> list = activities();
         std::erase_if(list, [&](const Activity& shown) { return shown.id == activity.id; });
         ++m_activityAnswers;
         setActivities(std::move(list));

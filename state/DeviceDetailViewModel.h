@@ -1,6 +1,7 @@
 #pragma once
 
 #include "APIClient.h"
+#include "ActivityListModel.h"
 #include "BonusGrant.h"
 #include "ErrorState.h"
 #include "PolicyEditQueue.h"
@@ -53,9 +54,9 @@ class DeviceDetailViewModel : public QObject
     Q_PROPERTY(QVariant policy READ policyValue NOTIFY policyChanged)
     // The last seven days, today first: [{date, totalMinutes, dayLabel, formattedTime}].
     Q_PROPERTY(QVariantList usage READ usageValue NOTIFY usageChanged)
-    // [{id, name, dayOfWeek, startTime, endTime, bufferBeforeMinutes,
-    // bufferAfterMinutes, enabled, detailsText}], sorted after every create.
-    Q_PROPERTY(QVariantList activities READ activitiesValue NOTIFY activitiesChanged)
+    // The activities as rows, one role per field (see ActivityListModel),
+    // sorted after every create.
+    Q_PROPERTY(QAbstractItemModel* activities READ activitiesModel CONSTANT)
     // A load is under way.
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     // A policy edit (of this device, made on any screen) or a rename is under way.
@@ -89,7 +90,8 @@ public:
     const std::optional<Device>& device() const { return m_device; }
     const std::optional<Policy>& policy() const { return m_policy; }
     const std::vector<UsageEntry>& usage() const { return m_usage; }
-    const std::vector<Activity>& activities() const { return m_activities; }
+    const std::vector<Activity>& activities() const { return m_activityRows.rows(); }
+    QAbstractItemModel* activitiesModel() { return &m_activityRows; }
     bool isLoading() const { return m_loadCount > 0; }
     bool isSaving() const { return m_saveCount > 0 || m_edits->isSending(); }
     bool downtimeSaving() const;
@@ -111,10 +113,7 @@ public:
     QVariant deviceValue() const;
     QVariant policyValue() const;
     QVariantList usageValue() const;
-    QVariantList activitiesValue() const;
 
-    // The list row's second line, e.g. "Wed 16:00–17:00  ±5m" (day held to 0…6).
-    static QString activityDetails(const Activity& activity);
 
     // The loaded device's online state and last-contact text, read against
     // Clock on each call; offline and "never" while no device is loaded.
@@ -194,7 +193,6 @@ signals:
     void deviceChanged();
     void policyChanged();
     void usageChanged();
-    void activitiesChanged();
     void isLoadingChanged();
     void isSavingChanged();
     void policyEditsChanged();
@@ -228,10 +226,7 @@ private:
     std::optional<Device> m_device;
     std::optional<Policy> m_policy;
     std::vector<UsageEntry> m_usage;
-    std::vector<Activity> m_activities;
-    // Built once per assignment: QML reads the list for every row it lays out,
-    // and building it on each read made long lists quadratic.
-    QVariantList m_activitiesValue;
+    ActivityListModel m_activityRows;
     int m_loadCount = 0;
     int m_saveCount = 0;
     ErrorState m_errors{this};

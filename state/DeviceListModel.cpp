@@ -1,6 +1,5 @@
 #include "DeviceListModel.h"
 
-#include <QSet>
 #include <algorithm>
 #include <array>
 #include <variant>
@@ -42,19 +41,13 @@ QVariant read(const Device& device, const Member& member)
 
 }  // namespace
 
-int DeviceListModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(m_devices.size());
-}
-
 QVariant DeviceListModel::data(const QModelIndex& index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-        return {};
+    const Device* device = rowAt(index);
     const auto column = std::find_if(columns.begin(), columns.end(), [role](const Column& c) { return c.role == role; });
-    if (column == columns.end())
+    if (!device || column == columns.end())
         return {};
-    return read(m_devices[size_t(index.row())], column->member);
+    return read(*device, column->member);
 }
 
 QHash<int, QByteArray> DeviceListModel::roleNames() const
@@ -76,68 +69,12 @@ QVariantMap DeviceListModel::toVariant(const Device& device)
     return map;
 }
 
-void DeviceListModel::assign(std::vector<Device> next)
+QList<int> DeviceListModel::changedRoles(const Device& shown, const Device& next) const
 {
-    // Rows whose device is gone leave first, so what remains only needs
-    // moving into place around the newcomers.
-    QSet<QString> nextIds;
-    for (const Device& device : next)
-        nextIds.insert(device.id);
-    for (int row = int(m_devices.size()) - 1; row >= 0; --row) {
-        if (!nextIds.contains(m_devices[size_t(row)].id))
-            removeAt(row);
-    }
-    for (int row = 0; row < int(next.size()); ++row) {
-        Device& wanted = next[size_t(row)];
-        const auto from = std::find_if(m_devices.begin() + std::min<std::ptrdiff_t>(row, std::ssize(m_devices)),
-                                       m_devices.end(), [&](const Device& shown) { return shown.id == wanted.id; });
-        if (from == m_devices.end()) {
-            insertAt(row, std::move(wanted));
-            continue;
-        }
-        if (from - m_devices.begin() != row)
-            moveTo(int(from - m_devices.begin()), row);
-        change(row, std::move(wanted));
-    }
-    // Only a list naming one device twice leaves rows over.
-    while (m_devices.size() > next.size())
-        removeAt(int(m_devices.size()) - 1);
-}
-
-void DeviceListModel::insertAt(int row, Device device)
-{
-    beginInsertRows({}, row, row);
-    m_devices.insert(m_devices.begin() + row, std::move(device));
-    endInsertRows();
-}
-
-void DeviceListModel::removeAt(int row)
-{
-    beginRemoveRows({}, row, row);
-    m_devices.erase(m_devices.begin() + row);
-    endRemoveRows();
-}
-
-void DeviceListModel::moveTo(int from, int to)
-{
-    // `to` lies before `from`, so Qt's destination is the row itself.
-    beginMoveRows({}, from, from, {}, to);
-    Device device = std::move(m_devices[size_t(from)]);
-    m_devices.erase(m_devices.begin() + from);
-    m_devices.insert(m_devices.begin() + to, std::move(device));
-    endMoveRows();
-}
-
-void DeviceListModel::change(int row, Device device)
-{
-    Device& shown = m_devices[size_t(row)];
-    if (shown == device)
-        return;
     QList<int> roles;
     for (const Column& column : columns) {
-        if (read(shown, column.member) != read(device, column.member))
+        if (read(shown, column.member) != read(next, column.member))
             roles.append(column.role);
     }
-    shown = std::move(device);
-    emit dataChanged(index(row), index(row), roles);
+    return roles;
 }

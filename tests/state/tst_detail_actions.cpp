@@ -273,7 +273,7 @@ private slots:
         QFETCH(qint64, day);
         QFETCH(qint64, before);
         const Activity activity{"a", "Piano", day, "16:00", "17:00", before, 99, true};
-        QTEST(DeviceDetailViewModel::activityDetails(activity), "expected");
+        QTEST(ActivityListModel::details(activity), "expected");
     }
 };
 

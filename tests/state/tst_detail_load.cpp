@@ -55,7 +55,8 @@ private slots:
         QVERIFY(!device.contains("lastSeen"));  // absent, not null
         QCOMPARE(vm.policyValue().toMap().size(), 5);  // the required fields only
         QCOMPARE(vm.usageValue().first().toMap().value("dayLabel"), QVariant("Fri, 7"));
-        QCOMPARE(vm.activitiesValue().first().toMap().value("detailsText"),
+        QAbstractItemModel* activities = vm.activitiesModel();
+        QCOMPARE(activities->data(activities->index(0, 0), ActivityListModel::DetailsTextRole),
                  QVariant(QStringLiteral("Wed 16:00\u201317:00  \u00B15m")));
     }
 
