@@ -109,7 +109,7 @@ struct Console
         QQuickItem* view = item(QStringLiteral("deviceList"));
         std::fprintf(stderr, "  list: vm %d, loading %d, devices %d, error %s, view count %d, rows shown %d\n",
                      vm != nullptr, vm && vm->isLoading(), vm ? int(vm->devices().size()) : -1,
-                     vm && vm->error() ? qPrintable(*vm->error()) : "-", view ? view->property("count").toInt() : -1,
+                     vm && vm->errors().message() ? qPrintable(*vm->errors().message()) : "-", view ? view->property("count").toInt() : -1,
                      window ? Bench::countShown(window, QStringLiteral("deviceRow_")) : -1);
         if (vm && !vm->devices().empty())
             std::fprintf(stderr, "  first %s, last %s; APIClient now lists %d\n", qPrintable(vm->devices().front().name),

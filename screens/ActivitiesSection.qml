@@ -90,11 +90,9 @@ SectionCard {
                 onCountChanged: contentY = Qt.binding(() => offset)
                 model: root.vm.activities
                 delegate: ActivityRow {
-                    required property var modelData
                     required property int index
                     width: ListView.view.width
                     vm: root.vm
-                    activity: modelData
                     last: index === activityRows.count - 1
                 }
             }
@@ -108,7 +106,10 @@ SectionCard {
             measureOnly: true
             Layout.fillWidth: true
             vm: root.vm
-            activity: ({ name: "", detailsText: "", enabled: true, id: "" })
+            activityId: ""
+            name: ""
+            isEnabled: true
+            detailsText: ""
             last: false
         }
     }

@@ -9,7 +9,11 @@ ColumnLayout {
     id: row
 
     required property DeviceDetailViewModel vm
-    required property var activity
+    // The activity's fields, from its row of the detail state's activities.
+    required property string activityId
+    required property string name
+    required property bool isEnabled
+    required property string detailsText
     property bool last: true
     // A row built only to be measured: out of the accessible tree.
     property bool measureOnly: false
@@ -31,15 +35,15 @@ ColumnLayout {
             Label {
                 objectName: "activityName"
                 Layout.fillWidth: true
-                text: row.activity.name
+                text: row.name
                 font: Theme.body
-                color: row.activity.enabled ? Theme.primary : Theme.secondary
+                color: row.isEnabled ? Theme.primary : Theme.secondary
                 elide: Text.ElideRight
             }
             Label {
                 objectName: "activityDetails"
                 Layout.fillWidth: true
-                text: row.activity.detailsText
+                text: row.detailsText
                 font: Theme.caption
                 color: Theme.secondary
                 elide: Text.ElideRight
@@ -48,13 +52,13 @@ ColumnLayout {
 
         HouseSwitch {
             objectName: "activitySwitch"
-            Accessible.name: "Activity " + row.activity.name
+            Accessible.name: "Activity " + row.name
             Accessible.ignored: row.measureOnly
-            checked: row.activity.enabled
+            checked: row.isEnabled
             // The state object flips `enabled`; the switch follows its answer.
             onToggled: {
-                row.vm.startToggleActivity(row.activity.id)
-                checked = Qt.binding(() => row.activity.enabled)
+                row.vm.startToggleActivity(row.activityId)
+                checked = Qt.binding(() => row.isEnabled)
             }
         }
 
@@ -62,9 +66,9 @@ ColumnLayout {
             objectName: "activityDelete"
             symbol: "trash"
             tint: Theme.red
-            Accessible.name: "Delete activity " + row.activity.name
+            Accessible.name: "Delete activity " + row.name
             Accessible.ignored: row.measureOnly
-            onClicked: row.vm.startDeleteActivity(row.activity.id)
+            onClicked: row.vm.startDeleteActivity(row.activityId)
         }
     }
 

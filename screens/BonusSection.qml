@@ -9,7 +9,7 @@ SectionCard {
 
     required property DeviceDetailViewModel vm
 
-    readonly property bool bonusActive: vm.bonusRemainingSeconds !== undefined
+    readonly property bool bonusActive: vm.bonus.remainingSeconds !== undefined
 
     title: "Give Bonus Time"
 
@@ -40,8 +40,8 @@ SectionCard {
                     implicitHeight: implicitContentHeight + 16
                     text: "+" + modelData + " min"
                     Accessible.name: "Give " + modelData + " minutes bonus"
-                    enabled: !root.vm.isGrantingBonus
-                    onClicked: root.vm.startGrantBonus(modelData)
+                    enabled: !root.vm.bonus.isGranting
+                    onClicked: root.vm.bonus.startGrant(modelData)
                 }
             }
         }
@@ -58,7 +58,7 @@ SectionCard {
             }
             Label {
                 objectName: "bonusActiveText"
-                text: root.bonusActive ? Countdown.bonusActiveText(root.vm.bonusRemainingSeconds) : ""
+                text: root.bonusActive ? Countdown.bonusActiveText(root.vm.bonus.remainingSeconds) : ""
                 font: Theme.caption
                 color: Theme.secondary
             }

@@ -106,7 +106,7 @@ Page {
         id: detailClock
         objectName: "detailClock"
         running: root.StackView.status === StackView.Active
-        onNowChanged: root.vm.followToday()
+        onNowChanged: root.vm.today.followToday()
     }
     // Keeps the screen current while the parent has the window in front.
     Timer {
@@ -131,7 +131,7 @@ Page {
     ColumnLayout {
         objectName: "loadingView"
         anchors.centerIn: parent
-        visible: root.vm.policy === undefined && root.vm.error === undefined
+        visible: root.vm.policy === undefined && root.vm.errors.message === undefined
         spacing: 10
         BusyIndicator {
             Layout.alignment: Qt.AlignHCenter
@@ -152,7 +152,7 @@ Page {
         objectName: "errorView"
         anchors.centerIn: parent
         width: Math.min(parent.width - 64, 420)
-        visible: root.vm.policy === undefined && root.vm.error !== undefined
+        visible: root.vm.policy === undefined && root.vm.errors.message !== undefined
         spacing: 6
         SymbolImage {
             Layout.alignment: Qt.AlignHCenter
@@ -171,7 +171,7 @@ Page {
             objectName: "errorText"
             Layout.fillWidth: true
             Announcement { text: parent.text }
-            text: root.vm.error !== undefined ? root.vm.error : ""
+            text: root.vm.errors.message !== undefined ? root.vm.errors.message : ""
             textFormat: Text.PlainText
             font: Theme.body
             color: Theme.secondary
@@ -182,7 +182,7 @@ Page {
             objectName: "retryButton"
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 8
-            visible: !root.vm.sessionExpired
+            visible: !root.vm.errors.sessionExpired
             text: "Retry"
             leftPadding: 16
             rightPadding: 16
@@ -192,7 +192,7 @@ Page {
             objectName: "signInAgainButton"
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 8
-            visible: root.vm.sessionExpired
+            visible: root.vm.errors.sessionExpired
             text: "Sign In Again"
             leftPadding: 16
             rightPadding: 16
@@ -201,7 +201,7 @@ Page {
     }
 
     ErrorBanner {
-        vm: root.vm
+        errors: root.vm.errors
         applies: root.vm.policy !== undefined
         onSignInAgain: root.signInAgain()
         anchors.left: parent.left

@@ -7,13 +7,16 @@ import Lumaro.State
 Item {
     id: row
 
-    // The device's map from a row of DevicesViewModel.rows.
-    required property var device
+    // The device's fields from its row of DevicesViewModel.rows.
+    required property string name
+    required property string childName
+    // A moment text, or undefined when the agent never reported.
+    required property var lastSeen
     // The list's clock; read by the status bindings so they are evaluated
     // again against the clock without a reload.
     property real now: 0
 
-    readonly property bool online: now >= 0 && Presentation.isOnline(device.lastSeen)
+    readonly property bool online: now >= 0 && Presentation.isOnline(lastSeen)
 
     implicitWidth: Math.max(nameText.implicitWidth, childText.implicitWidth) + 12 + statusDot.width + 6
                    + statusText.implicitWidth
@@ -27,7 +30,7 @@ Item {
         anchors.rightMargin: 12
         anchors.top: parent.top
         anchors.topMargin: 4
-        text: row.device.name
+        text: row.name
         font: Theme.headline
         color: Theme.primary
         elide: Text.ElideRight
@@ -40,7 +43,7 @@ Item {
         anchors.right: nameText.right
         anchors.top: nameText.bottom
         anchors.topMargin: 4
-        text: row.device.childName
+        text: row.childName
         font: Theme.subheadline
         color: Theme.secondary
         elide: Text.ElideRight
@@ -64,7 +67,7 @@ Item {
         objectName: "statusText"
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        text: row.now >= 0 ? Presentation.statusText(row.device.lastSeen) : ""
+        text: row.now >= 0 ? Presentation.statusText(row.lastSeen) : ""
         font: Theme.caption
         color: Theme.secondary
         textFormat: Text.PlainText

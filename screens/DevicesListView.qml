@@ -50,14 +50,7 @@ Page {
     }
 
     function selectRow(index) {
-        const device = vm.deviceAt(index)
-        deviceList.currentIndex = device ? index : -1
-        deviceList.currentId = device ? device.id : ""
-    }
-
-    function restoreCurrentRow() {
-        const id = deviceList.currentId
-        deviceList.currentIndex = vm.positionOf(id)
+        deviceList.currentIndex = index >= 0 && index < deviceList.count ? index : -1
     }
 
     function openDevice(index) {
@@ -90,28 +83,6 @@ Page {
             load()
         shownBefore = true
         deviceList.forceActiveFocus()
-    }
-
-    // A new list resets the view's current row; put it back on the same device,
-    // or on none when that device is gone. A reset also scrolls the view to
-    // the top, which the reload every minute must not do under the parent's
-    // eyes, so the scroll position is taken before and put back after.
-    Connections {
-        target: root.vm.rows
-        function onModelAboutToBeReset() {
-            deviceList.keptY = deviceList.contentY
-        }
-    }
-    Connections {
-        target: root.vm
-        function onDevicesChanged() {
-            if (!isNaN(deviceList.keptY)) {
-                deviceList.contentY = deviceList.keptY
-                deviceList.keptY = NaN
-                deviceList.returnToBounds()
-            }
-            Qt.callLater(root.restoreCurrentRow)
-        }
     }
 
     Connections {
@@ -411,14 +382,12 @@ Page {
             // than destroyed and built again: scrolling a long list then
             // builds no rows at all.
             reuseItems: true
+            // Reloads arrive as row changes by device id, so the view keeps
+            // its scroll position and current row through them by itself.
             model: root.vm.rows
-            // The scroll position before a reset, until it is put back; see onDevicesChanged.
-            property real keptY: NaN
             currentIndex: -1
             topMargin: 3
             bottomMargin: 3
-            // The id of the row the parent last chose; a reload keeps it current.
-            property string currentId: ""
             Accessible.role: Accessible.List
             Accessible.name: "Devices"
             ScrollBar.vertical: ScrollBar {}
@@ -436,9 +405,12 @@ Page {
             // a content and background this row replaces.
             delegate: T.ItemDelegate {
                 id: rowItem
-                required property var device
+                required property string deviceId
+                required property string name
+                required property string childName
+                required property var lastSeen
                 required property int index
-                objectName: "deviceRow_" + device.id
+                objectName: "deviceRow_" + deviceId
                 width: ListView.view.width
                 readonly property bool matchesFilter: DeviceFilter.matches(device, root.filterText)
                 visible: matchesFilter
@@ -449,14 +421,16 @@ Page {
                 rightPadding: 14
                 focusPolicy: Qt.NoFocus
                 // Read by the screen reader; moves on with the row's own status.
-                readonly property bool online: listClock.now >= 0 && Presentation.isOnline(device.lastSeen)
+                readonly property bool online: listClock.now >= 0 && Presentation.isOnline(lastSeen)
                 Accessible.role: Accessible.Button
-                Accessible.name: "Open " + device.name + ", " + (online ? "online" : "offline")
-                Accessible.description: device.childName
+                Accessible.name: "Open " + name + ", " + (online ? "online" : "offline")
+                Accessible.description: childName
                 Accessible.onPressAction: root.openDevice(index)
 
                 contentItem: DeviceRow {
-                    device: rowItem.device
+                    name: rowItem.name
+                    childName: rowItem.childName
+                    lastSeen: rowItem.lastSeen
                     now: listClock.now
                 }
 
@@ -514,7 +488,7 @@ Page {
     }
 
     ErrorBanner {
-        vm: root.vm
+        errors: root.vm.errors
         applies: !root.vm.showsErrorState
         onSignInAgain: root.authVM.logout()
         anchors.left: parent.left
@@ -556,8 +530,8 @@ Page {
         active: root.vm.showsErrorState
         sourceComponent: LoadErrorView {
             objectName: "listLoadError"
-            text: root.vm.error !== undefined ? root.vm.error : ""
-            sessionExpired: root.vm.sessionExpired
+            text: root.vm.errors.message !== undefined ? root.vm.errors.message : ""
+            sessionExpired: root.vm.errors.sessionExpired
             onRetry: root.load()
             onSignInAgain: root.authVM.logout()
         }

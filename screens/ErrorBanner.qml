@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Lumaro.State
 
 // A failure that happened while the screen's content stays on show: a failed
 // edit, reload or delete must not pass unnoticed. It stays until the parent
@@ -9,9 +10,8 @@ Rectangle {
     id: root
     objectName: "errorBanner"
 
-    // Any model with an optional `error` text, its change signal and
-    // `errorRaised`, sent on every failure.
-    required property QtObject vm
+    // The failures of the screen's view model.
+    required property ErrorState errors
     // False where the screen shows the error in its own place.
     property bool applies: true
     property bool dismissed: false
@@ -19,7 +19,7 @@ Rectangle {
     // "Sign In Again" was chosen; the screen signs out as the account menu does.
     signal signInAgain()
 
-    visible: applies && vm.error !== undefined && !dismissed
+    visible: applies && errors.message !== undefined && !dismissed
     implicitHeight: row.implicitHeight + 16
     radius: Theme.controlRadius
     color: Theme.errorBackground
@@ -27,11 +27,11 @@ Rectangle {
     border.width: 1
     // Announced when it appears, not only drawn.
     Accessible.role: Accessible.AlertMessage
-    Accessible.name: root.vm.error !== undefined ? root.vm.error : ""
+    Accessible.name: root.errors.message !== undefined ? root.errors.message : ""
 
     Connections {
-        target: root.vm
-        function onErrorRaised() { root.dismissed = false }
+        target: root.errors
+        function onRaised() { root.dismissed = false }
     }
 
     // Built while a failure shows: most screens never show one.
@@ -57,7 +57,7 @@ Rectangle {
             Label {
                 objectName: "errorBannerText"
                 Layout.fillWidth: true
-                text: root.vm.error !== undefined ? root.vm.error : ""
+                text: root.errors.message !== undefined ? root.errors.message : ""
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font: Theme.callout
@@ -67,7 +67,7 @@ Rectangle {
             // After a 401 nothing but a new sign-in can succeed.
             BorderedButton {
                 objectName: "errorBannerSignIn"
-                visible: root.vm.sessionExpired === true
+                visible: root.errors.sessionExpired
                 text: "Sign In Again"
                 onClicked: root.signInAgain()
             }

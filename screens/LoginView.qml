@@ -140,8 +140,8 @@ Item {
                     Layout.fillWidth: true
                     Layout.leftMargin: Theme.padding
                     Layout.rightMargin: Theme.padding
-                    visible: root.authVM.error !== undefined
-                    text: root.authVM.error !== undefined ? root.authVM.error : ""
+                    visible: root.authVM.errors.message !== undefined
+                    text: root.authVM.errors.message !== undefined ? root.authVM.errors.message : ""
                     // Announced as it appears, not only drawn.
                     Announcement { text: parent.visible ? parent.text : "" }
                     color: Theme.red

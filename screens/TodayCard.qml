@@ -62,7 +62,7 @@ Rectangle {
             Label {
                 objectName: "usedTodayText"
                 Layout.alignment: Qt.AlignBaseline
-                text: TodaySummary.usedText(root.vm.usedToday)
+                text: TodaySummary.usedText(root.vm.today.usedToday)
                 font.pixelSize: 40
                 font.bold: true
                 color: Theme.primary
@@ -70,7 +70,7 @@ Rectangle {
             Label {
                 objectName: "limitText"
                 Layout.alignment: Qt.AlignBaseline
-                text: TodaySummary.limitText(root.vm.limitMinutes, root.vm.limitEnabled)
+                text: TodaySummary.limitText(root.vm.today.limitMinutes, root.vm.today.limitEnabled)
                 font: Theme.body
                 color: Theme.secondary
             }
@@ -81,8 +81,8 @@ Rectangle {
             Layout.fillWidth: true
             implicitHeight: 12
             Accessible.role: Accessible.ProgressBar
-            Accessible.name: TodaySummary.spokenText(root.vm.usedToday, root.vm.limitMinutes,
-                                                     root.vm.usagePercent, root.vm.limitEnabled)
+            Accessible.name: TodaySummary.spokenText(root.vm.today.usedToday, root.vm.today.limitMinutes,
+                                                     root.vm.today.usagePercent, root.vm.today.limitEnabled)
 
             Rectangle {
                 anchors.fill: parent
@@ -93,10 +93,10 @@ Rectangle {
                 objectName: "usageBarFill"
                 height: parent.height
                 // Animated apart from the width, so resizing the window does not lag.
-                property real fraction: root.vm.usagePercent
+                property real fraction: root.vm.today.usagePercent
                 width: parent.width * fraction
                 radius: 6
-                color: Theme[TodaySummary.barColorName(root.vm.usagePercent, root.vm.limitEnabled)]
+                color: Theme[TodaySummary.barColorName(root.vm.today.usagePercent, root.vm.today.limitEnabled)]
                 // The curve of a critically damped spring settling in about half a second.
                 Behavior on fraction {
                     NumberAnimation {

@@ -11,8 +11,8 @@ SectionCard {
 
     required property DeviceDetailViewModel vm
 
-    readonly property bool hasCode: vm !== null && vm.currentTOTPCode !== undefined
-    readonly property string code: hasCode ? vm.currentTOTPCode : ""
+    readonly property bool hasCode: vm !== null && vm.unlockCode.code !== undefined
+    readonly property string code: hasCode ? vm.unlockCode.code : ""
     property bool timerRunning: false
 
     title: "Unlock Code"
@@ -25,9 +25,9 @@ SectionCard {
             return
         timerRunning = wanted
         if (wanted)
-            vm.startTOTPGeneration()
+            vm.unlockCode.start()
         else
-            vm.stopTOTPGeneration()
+            vm.unlockCode.stop()
     }
 
     Component.onCompleted: syncTimer()
@@ -35,12 +35,12 @@ SectionCard {
     Connections {
         target: root.vm
         enabled: root.timerRunning
-        function onDeviceChanged() { root.vm.startTOTPGeneration() }
+        function onDeviceChanged() { root.vm.unlockCode.start() }
     }
     onVisibleChanged: syncTimer()
     Component.onDestruction: {
         if (timerRunning && vm)
-            vm.stopTOTPGeneration()
+            vm.unlockCode.stop()
     }
 
     CardContent {
@@ -102,7 +102,7 @@ SectionCard {
             objectName: "unlockValidFor"
             Layout.alignment: Qt.AlignHCenter
             visible: root.hasCode
-            text: Countdown.validForText(root.vm ? root.vm.totpSecondsRemaining : 0)
+            text: Countdown.validForText(root.vm ? root.vm.unlockCode.secondsRemaining : 0)
             font: Theme.caption
             color: Theme.secondary
         }
@@ -124,7 +124,7 @@ SectionCard {
             Rectangle {
                 objectName: "unlockCountdownFill"
                 height: parent.height
-                width: parent.width * Countdown.codeFraction(root.vm ? root.vm.totpSecondsRemaining : 0)
+                width: parent.width * Countdown.codeFraction(root.vm ? root.vm.unlockCode.secondsRemaining : 0)
                 radius: 3
                 color: Theme.blue
             }

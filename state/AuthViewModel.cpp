@@ -67,11 +67,6 @@ QVariant AuthViewModel::userValue() const
     return m_user ? QVariant(toVariant(*m_user)) : QVariant();
 }
 
-QVariant AuthViewModel::errorValue() const
-{
-    return m_error ? QVariant(*m_error) : QVariant();
-}
-
 void AuthViewModel::setAuthenticated(bool value)
 {
     if (m_isAuthenticated == value)
@@ -94,14 +89,6 @@ void AuthViewModel::setLoading(bool value)
         return;
     m_isLoading = value;
     emit isLoadingChanged();
-}
-
-void AuthViewModel::setError(std::optional<QString> value)
-{
-    if (m_error == value)
-        return;
-    m_error = std::move(value);
-    emit errorChanged();
 }
 
 QCoro::Task<void> AuthViewModel::checkAuth()
@@ -140,7 +127,7 @@ QCoro::Task<void> AuthViewModel::signIn(std::function<QCoro::Task<TokenResponse>
     QPointer<AuthViewModel> self(this);
     ++m_session;
     setLoading(true);
-    setError(std::nullopt);
+    m_errors.clear();
     try {
         co_await tokenCall();
         User account = co_await APIClient::shared().me();
@@ -154,13 +141,13 @@ QCoro::Task<void> AuthViewModel::signIn(std::function<QCoro::Task<TokenResponse>
         setUser(std::move(account));
         // The client keeps a token the store refused for this run only.
         if (KeychainHelper::keptForThisRunOnly(QStringLiteral("auth_token")))
-            setError(sessionNotKept);
+            m_errors.set(sessionNotKept);
         setAuthenticated(true);
         setLoading(false);
     } catch (const std::exception& e) {
         if (!self)
             co_return;
-        setError(describeError(e));
+        m_errors.set(describeError(e));
         setLoading(false);
         emit signInFailed();
     }
@@ -168,7 +155,7 @@ QCoro::Task<void> AuthViewModel::signIn(std::function<QCoro::Task<TokenResponse>
 
 void AuthViewModel::clearError()
 {
-    setError(std::nullopt);
+    m_errors.clear();
 }
 
 // GCC 12 destroys a lambda written inside a co_await expression twice, which
@@ -209,7 +196,7 @@ QCoro::Task<void> AuthViewModel::storeServerURL()
     QPointer<AuthViewModel> self(this);
     const bool kept = co_await KeychainHelper::save(QStringLiteral("server_url"), m_serverURL);
     if (self && !kept)
-        setError(addressNotKept);
+        m_errors.set(addressNotKept);
 }
 
 void AuthViewModel::startLogin(const QString& email, const QString& password)

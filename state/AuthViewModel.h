@@ -1,6 +1,7 @@
 #pragma once
 
 #include "APIClient.h"
+#include "ErrorState.h"
 #include "User.h"
 
 #include <QObject>
@@ -31,8 +32,8 @@ class AuthViewModel final : public QObject
     Q_PROPERTY(QVariant user READ userValue NOTIFY userChanged)
     // A sign-in or sign-up is under way.
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
-    // Text of the last failed sign-in or sign-up, or undefined.
-    Q_PROPERTY(QVariant error READ errorValue NOTIFY errorChanged)
+    // The last failed sign-in or sign-up.
+    Q_PROPERTY(ErrorState* errors READ errorsObject CONSTANT)
     // The service address as shown and edited; writing it does not store it.
     Q_PROPERTY(QString serverURL READ serverURL WRITE setServerURL NOTIFY serverURLChanged)
     // The address used when none is stored (the address field's placeholder).
@@ -51,14 +52,15 @@ public:
     bool isAuthenticated() const { return m_isAuthenticated; }
     const std::optional<User>& user() const { return m_user; }
     bool isLoading() const { return m_isLoading; }
-    const std::optional<QString>& error() const { return m_error; }
+    ErrorState& errors() { return m_errors; }
+    const ErrorState& errors() const { return m_errors; }
+    ErrorState* errorsObject() { return &m_errors; }
     QString serverURL() const { return m_serverURL; }
     void setServerURL(const QString& url);
     static QString defaultServerURL() { return APIClient::defaultServerURL(); }
     QString rememberedEmail() const { return m_rememberedEmail; }
 
     QVariant userValue() const;
-    QVariant errorValue() const;
 
     QCoro::Task<void> checkAuth();
     QCoro::Task<void> login(QString email, QString password);
@@ -86,7 +88,6 @@ signals:
     void isAuthenticatedChanged();
     void userChanged();
     void isLoadingChanged();
-    void errorChanged();
     void serverURLChanged();
     void rememberedEmailChanged();
     // A sign-in or sign-up failed; `error` says why.
@@ -98,7 +99,6 @@ private:
     void setAuthenticated(bool value);
     void setUser(std::optional<User> value);
     void setLoading(bool value);
-    void setError(std::optional<QString> value);
 
     // Asks the service for the account behind the stored token; unless a
     // sign-in or sign-out came since `session`, its answer decides.
@@ -109,7 +109,7 @@ private:
     bool m_isAuthenticated = false;
     std::optional<User> m_user;
     bool m_isLoading = false;
-    std::optional<QString> m_error;
+    ErrorState m_errors{this};
     QString m_serverURL;
     QString m_rememberedEmail;
     // Counts sign-ins and sign-outs, so a start-up check that ends after one

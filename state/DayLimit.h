@@ -4,7 +4,6 @@
 
 #include <QDate>
 #include <QString>
-#include <QVariantMap>
 #include <optional>
 
 // The screen-time limit that applies on a given day. The today card, the week
@@ -24,9 +23,5 @@ std::optional<int> dayOf(const QString& isoDate);
 
 // Today's day index: the local calendar day of Clock's moment.
 int today();
-
-// The screen-time fields of a policy in the form the detail state publishes
-// it to QML (field names as keys); the other fields keep their defaults.
-Policy screenTimeFrom(const QVariantMap& policy);
 
 }  // namespace DayLimit

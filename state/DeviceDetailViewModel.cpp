@@ -2,9 +2,12 @@
 
 #include "Clock.h"
 #include "DayLimit.h"
+#include "DeviceListModel.h"
 #include "Moment.h"
 #include "OutcomeUnknown.h"
-#include "TOTPGenerator.h"
+#include "PolicyMaps.h"
+#include "QmlValue.h"
+#include "ScopeExit.h"
 
 #include <QMetaType>
 #include <algorithm>
@@ -16,34 +19,7 @@
 
 namespace {
 
-// Runs its function when the scope ends, however it ends: a busy flag must
-// not stay set after a failure.
-template <class F>
-class ScopeExit
-{
-public:
-    explicit ScopeExit(F f) : m_f(std::move(f)) {}
-    ~ScopeExit() { m_f(); }
-    ScopeExit(const ScopeExit&) = delete;
-    ScopeExit& operator=(const ScopeExit&) = delete;
-
-private:
-    F m_f;
-};
-
-constexpr qint64 defaultLimitMinutes = 120;
 constexpr qint64 usageDays = 7;
-
-QString failureText(std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& e) {
-        return describeError(e);
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
-}
 
 // Waits for a fetch whose outcome no longer matters.
 template <class T>
@@ -55,54 +31,6 @@ QCoro::Task<void> settle(QCoro::Task<T>& task)
     }
 }
 
-void putOptional(QVariantMap& map, const QString& key, const std::optional<QString>& value)
-{
-    if (value)
-        map.insert(key, *value);
-}
-
-void putOptional(QVariantMap& map, const QString& key, const std::optional<qint64>& value)
-{
-    if (value)
-        map.insert(key, *value);
-}
-
-QVariantMap toVariant(const Device& device)
-{
-    QVariantMap map{{QStringLiteral("id"), device.id},
-                    {QStringLiteral("name"), device.name},
-                    {QStringLiteral("childName"), device.childName}};
-    putOptional(map, QStringLiteral("apiToken"), device.apiToken);
-    putOptional(map, QStringLiteral("sharedSecret"), device.sharedSecret);
-    putOptional(map, QStringLiteral("agentVersion"), device.agentVersion);
-    putOptional(map, QStringLiteral("lastSeen"), device.lastSeen);
-    putOptional(map, QStringLiteral("createdAt"), device.createdAt);
-    putOptional(map, QStringLiteral("bonusUntil"), device.bonusUntil);
-    return map;
-}
-
-QVariantMap toVariant(const Policy& policy)
-{
-    QVariantMap map{{QStringLiteral("downtimeEnabled"), policy.downtimeEnabled},
-                    {QStringLiteral("downtimeStart"), policy.downtimeStart},
-                    {QStringLiteral("downtimeEnd"), policy.downtimeEnd},
-                    {QStringLiteral("screenTimeEnabled"), policy.screenTimeEnabled},
-                    {QStringLiteral("screenTimeLimitMinutes"), policy.screenTimeLimitMinutes}};
-    putOptional(map, QStringLiteral("downtimeWeekdayStart"), policy.downtimeWeekdayStart);
-    putOptional(map, QStringLiteral("downtimeWeekdayEnd"), policy.downtimeWeekdayEnd);
-    putOptional(map, QStringLiteral("downtimeWeekendStart"), policy.downtimeWeekendStart);
-    putOptional(map, QStringLiteral("downtimeWeekendEnd"), policy.downtimeWeekendEnd);
-    putOptional(map, QStringLiteral("screenTimeWeekendLimitMinutes"), policy.screenTimeWeekendLimitMinutes);
-    putOptional(map, QStringLiteral("screenTimeMonMinutes"), policy.screenTimeMonMinutes);
-    putOptional(map, QStringLiteral("screenTimeTueMinutes"), policy.screenTimeTueMinutes);
-    putOptional(map, QStringLiteral("screenTimeWedMinutes"), policy.screenTimeWedMinutes);
-    putOptional(map, QStringLiteral("screenTimeThuMinutes"), policy.screenTimeThuMinutes);
-    putOptional(map, QStringLiteral("screenTimeFriMinutes"), policy.screenTimeFriMinutes);
-    putOptional(map, QStringLiteral("screenTimeSatMinutes"), policy.screenTimeSatMinutes);
-    putOptional(map, QStringLiteral("screenTimeSunMinutes"), policy.screenTimeSunMinutes);
-    return map;
-}
-
 QVariantMap toVariant(const UsageEntry& entry)
 {
     return {{QStringLiteral("date"), entry.date},
@@ -111,177 +39,16 @@ QVariantMap toVariant(const UsageEntry& entry)
             {QStringLiteral("formattedTime"), entry.formattedTime()}};
 }
 
-QVariantMap toVariant(const Activity& activity)
-{
-    return {{QStringLiteral("id"), activity.id},
-            {QStringLiteral("name"), activity.name},
-            {QStringLiteral("dayOfWeek"), activity.dayOfWeek},
-            {QStringLiteral("startTime"), activity.startTime},
-            {QStringLiteral("endTime"), activity.endTime},
-            {QStringLiteral("bufferBeforeMinutes"), activity.bufferBeforeMinutes},
-            {QStringLiteral("bufferAfterMinutes"), activity.bufferAfterMinutes},
-            {QStringLiteral("enabled"), activity.enabled},
-            {QStringLiteral("detailsText"), DeviceDetailViewModel::activityDetails(activity)}};
-}
-
-// QML hands over numbers as int or double; only whole numbers within qint64
-// count as minutes or days.
-std::optional<qint64> wholeNumber(const QVariant& value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-        return value.toLongLong();
-    case QMetaType::ULongLong: {
-        const qulonglong n = value.toULongLong();
-        if (n > qulonglong(std::numeric_limits<qint64>::max()))
-            return std::nullopt;
-        return qint64(n);
-    }
-    case QMetaType::Double: {
-        const double d = value.toDouble();
-        // 2^63 itself is out of range; every double below it converts exactly.
-        if (!std::isfinite(d) || d != std::trunc(d) || d < -9223372036854775808.0 || d >= 9223372036854775808.0)
-            return std::nullopt;
-        return qint64(d);
-    }
-    default:
-        return std::nullopt;
-    }
-}
-
-std::optional<QString> text(const QVariant& value)
-{
-    if (value.typeId() != QMetaType::QString)
-        return std::nullopt;
-    return value.toString();
-}
-
-std::optional<bool> flag(const QVariant& value)
-{
-    if (value.typeId() != QMetaType::Bool)
-        return std::nullopt;
-    return value.toBool();
-}
-
-// JavaScript's undefined arrives as an invalid variant, null as nullptr.
-bool isNothing(const QVariant& value)
-{
-    return !value.isValid() || value.typeId() == QMetaType::Nullptr || value.isNull();
-}
-
-std::optional<qint64>* dayField(PolicyUpdate& update, qint64 day)
-{
-    switch (day) {
-    case 0: return &update.screenTimeMonMinutes;
-    case 1: return &update.screenTimeTueMinutes;
-    case 2: return &update.screenTimeWedMinutes;
-    case 3: return &update.screenTimeThuMinutes;
-    case 4: return &update.screenTimeFriMinutes;
-    case 5: return &update.screenTimeSatMinutes;
-    case 6: return &update.screenTimeSunMinutes;
-    default: return nullptr;
-    }
-}
-
-// An update whose only present field is `field`.
-template <class T>
-PolicyUpdate only(std::optional<T> PolicyUpdate::*field, T value)
-{
-    PolicyUpdate update;
-    update.*field = std::move(value);
-    return update;
-}
-
-PolicyUpdate clearing(std::set<CodingKeys> keys)
-{
-    PolicyUpdate update;
-    update.clearFields = std::move(keys);
-    return update;
-}
-
-template <class T>
-void takeNewer(std::optional<T>& result, const std::optional<T>& newer)
-{
-    if (newer)
-        result = newer;
-}
-
-// One policy field as QML names it: how to set it in an update, and whether
-// it may be removed (only the optional ones can).
-struct PolicyField
-{
-    const char* name;
-    CodingKeys key;
-    bool optional;
-    std::function<bool(PolicyUpdate&, const QVariant&)> set;
-};
-
-template <class T, class Convert>
-std::function<bool(PolicyUpdate&, const QVariant&)> setter(std::optional<T> PolicyUpdate::*member, Convert convert)
-{
-    return [member, convert](PolicyUpdate& update, const QVariant& value) {
-        const std::optional<T> converted = convert(value);
-        if (!converted)
-            return false;
-        update.*member = *converted;
-        return true;
-    };
-}
-
-const std::vector<PolicyField>& policyFields()
-{
-    static const std::vector<PolicyField> fields{
-        {"downtimeEnabled", CodingKeys::downtimeEnabled, false, setter(&PolicyUpdate::downtimeEnabled, flag)},
-        {"downtimeStart", CodingKeys::downtimeStart, false, setter(&PolicyUpdate::downtimeStart, text)},
-        {"downtimeEnd", CodingKeys::downtimeEnd, false, setter(&PolicyUpdate::downtimeEnd, text)},
-        {"downtimeWeekdayStart", CodingKeys::downtimeWeekdayStart, true,
-         setter(&PolicyUpdate::downtimeWeekdayStart, text)},
-        {"downtimeWeekdayEnd", CodingKeys::downtimeWeekdayEnd, true, setter(&PolicyUpdate::downtimeWeekdayEnd, text)},
-        {"downtimeWeekendStart", CodingKeys::downtimeWeekendStart, true,
-         setter(&PolicyUpdate::downtimeWeekendStart, text)},
-        {"downtimeWeekendEnd", CodingKeys::downtimeWeekendEnd, true, setter(&PolicyUpdate::downtimeWeekendEnd, text)},
-        {"screenTimeEnabled", CodingKeys::screenTimeEnabled, false, setter(&PolicyUpdate::screenTimeEnabled, flag)},
-        {"screenTimeLimitMinutes", CodingKeys::screenTimeLimitMinutes, false,
-         setter(&PolicyUpdate::screenTimeLimitMinutes, wholeNumber)},
-        {"screenTimeWeekendLimitMinutes", CodingKeys::screenTimeWeekendLimitMinutes, true,
-         setter(&PolicyUpdate::screenTimeWeekendLimitMinutes, wholeNumber)},
-        {"screenTimeMonMinutes", CodingKeys::screenTimeMonMinutes, true,
-         setter(&PolicyUpdate::screenTimeMonMinutes, wholeNumber)},
-        {"screenTimeTueMinutes", CodingKeys::screenTimeTueMinutes, true,
-         setter(&PolicyUpdate::screenTimeTueMinutes, wholeNumber)},
-        {"screenTimeWedMinutes", CodingKeys::screenTimeWedMinutes, true,
-         setter(&PolicyUpdate::screenTimeWedMinutes, wholeNumber)},
-        {"screenTimeThuMinutes", CodingKeys::screenTimeThuMinutes, true,
-         setter(&PolicyUpdate::screenTimeThuMinutes, wholeNumber)},
-        {"screenTimeFriMinutes", CodingKeys::screenTimeFriMinutes, true,
-         setter(&PolicyUpdate::screenTimeFriMinutes, wholeNumber)},
-        {"screenTimeSatMinutes", CodingKeys::screenTimeSatMinutes, true,
-         setter(&PolicyUpdate::screenTimeSatMinutes, wholeNumber)},
-        {"screenTimeSunMinutes", CodingKeys::screenTimeSunMinutes, true,
-         setter(&PolicyUpdate::screenTimeSunMinutes, wholeNumber)},
-    };
-    return fields;
-}
-
 // The fields each policy section edits, for its "Saving…" and "Not saved".
 const std::set<CodingKeys>& downtimeKeys()
 {
-    static const std::set<CodingKeys> keys{
-        CodingKeys::downtimeEnabled,      CodingKeys::downtimeStart,        CodingKeys::downtimeEnd,
-        CodingKeys::downtimeWeekdayStart, CodingKeys::downtimeWeekdayEnd,   CodingKeys::downtimeWeekendStart,
-        CodingKeys::downtimeWeekendEnd};
+    static const std::set<CodingKeys> keys = policySection(PolicyField::Section::downtime);
     return keys;
 }
 
 const std::set<CodingKeys>& screenTimeKeys()
 {
-    static const std::set<CodingKeys> keys{
-        CodingKeys::screenTimeEnabled,    CodingKeys::screenTimeLimitMinutes, CodingKeys::screenTimeWeekendLimitMinutes,
-        CodingKeys::screenTimeMonMinutes, CodingKeys::screenTimeTueMinutes,   CodingKeys::screenTimeWedMinutes,
-        CodingKeys::screenTimeThuMinutes, CodingKeys::screenTimeFriMinutes,   CodingKeys::screenTimeSatMinutes,
-        CodingKeys::screenTimeSunMinutes};
+    static const std::set<CodingKeys> keys = policySection(PolicyField::Section::screenTime);
     return keys;
 }
 
@@ -296,6 +63,7 @@ QCoro::Task<void> nothing()
 DeviceDetailViewModel::DeviceDetailViewModel(QObject* parent)
     : QObject(parent)
 {
+    connectParts();
     attachEdits();
     m_shownSaving = isSaving();
 }
@@ -303,6 +71,7 @@ DeviceDetailViewModel::DeviceDetailViewModel(QObject* parent)
 DeviceDetailViewModel::DeviceDetailViewModel(QString deviceId, QObject* parent)
     : QObject(parent), m_deviceId(std::move(deviceId))
 {
+    connectParts();
     attachEdits();
     m_shownSaving = isSaving();
 }
@@ -316,6 +85,15 @@ DeviceDetailViewModel::~DeviceDetailViewModel()
         scope.cancel();
 }
 
+void DeviceDetailViewModel::connectParts()
+{
+    // The bonus countdown moves on with the code's timer.
+    connect(&m_unlockCode, &UnlockCode::ticked, &m_bonus, &BonusGrant::remainingSecondsChanged);
+    // A grant the service may or may not have made: a load shows which.
+    connect(&m_bonus, &BonusGrant::outcomeUnknown, this, [this] { load(); });
+    m_bonus.setDeviceId(m_deviceId);
+}
+
 void DeviceDetailViewModel::setDeviceId(const QString& id)
 {
     if (id == m_deviceId)
@@ -325,6 +103,7 @@ void DeviceDetailViewModel::setDeviceId(const QString& id)
         return;
     }
     m_deviceId = id;
+    m_bonus.setDeviceId(id);
     attachEdits();
     emit deviceIdChanged();
     editsChanged();
@@ -337,6 +116,7 @@ void DeviceDetailViewModel::setDevice(std::optional<Device> value)
     if (m_device == value)
         return;
     m_device = std::move(value);
+    m_unlockCode.setSecret(m_device ? m_device->sharedSecret : std::nullopt);
     emit deviceChanged();
 }
 
@@ -344,80 +124,23 @@ void DeviceDetailViewModel::setPolicy(std::optional<Policy> value)
 {
     if (m_policy == value)
         return;
-    const qint64 oldLimit = limitMinutes();
-    const double oldPercent = usagePercent();
     m_policy = std::move(value);
+    m_today.setPolicy(m_policy);
     emit policyChanged();
-    if (limitMinutes() != oldLimit)
-        emit limitMinutesChanged();
-    if (usagePercent() != oldPercent)
-        emit usagePercentChanged();
 }
 
 void DeviceDetailViewModel::setUsage(std::vector<UsageEntry> value)
 {
     if (m_usage == value)
         return;
-    const double oldUsed = usedToday();
-    const double oldPercent = usagePercent();
     m_usage = std::move(value);
+    m_today.setUsage(m_usage);
     emit usageChanged();
-    if (usedToday() != oldUsed)
-        emit usedTodayChanged();
-    if (usagePercent() != oldPercent)
-        emit usagePercentChanged();
 }
 
 void DeviceDetailViewModel::setActivities(std::vector<Activity> value)
 {
-    if (m_activities == value)
-        return;
-    m_activities = std::move(value);
-    m_activitiesValue.clear();
-    m_activitiesValue.reserve(qsizetype(m_activities.size()));
-    for (const Activity& activity : m_activities)
-        m_activitiesValue.append(toVariant(activity));
-    emit activitiesChanged();
-}
-
-void DeviceDetailViewModel::setError(std::optional<QString> value)
-{
-    const bool changed = m_error != value;
-    m_error = std::move(value);
-    if (changed)
-        emit errorChanged();
-    // The token is gone once this has been seen, so no later request can succeed.
-    if (m_error && *m_error == APIError::unauthorized().errorDescription() && !m_sessionExpired) {
-        m_sessionExpired = true;
-        emit sessionExpiredChanged();
-    }
-    if (m_error)
-        emit errorRaised();
-}
-
-void DeviceDetailViewModel::setCurrentTOTPCode(std::optional<QString> value)
-{
-    if (m_currentTOTPCode == value)
-        return;
-    m_currentTOTPCode = std::move(value);
-    emit currentTOTPCodeChanged();
-}
-
-void DeviceDetailViewModel::setTotpSecondsRemaining(qint64 value)
-{
-    if (m_totpSecondsRemaining == value)
-        return;
-    m_totpSecondsRemaining = value;
-    emit totpSecondsRemainingChanged();
-}
-
-void DeviceDetailViewModel::setBonusUntil(std::optional<QDateTime> value)
-{
-    if (m_bonusUntil == value)
-        return;
-    m_bonusUntil = std::move(value);
-    emit bonusUntilChanged();
-    emit bonusRemainingSecondsChanged();
+    m_activityRows.assign(std::move(value));
 }
 
 int& DeviceDetailViewModel::busyCount(Busy which)
@@ -425,7 +148,6 @@ int& DeviceDetailViewModel::busyCount(Busy which)
     switch (which) {
     case Busy::loading: return m_loadCount;
     case Busy::saving: return m_saveCount;
-    case Busy::grantingBonus: return m_grantCount;
     }
     Q_UNREACHABLE();
 }
@@ -442,7 +164,6 @@ void DeviceDetailViewModel::beginBusy(Busy which)
     switch (which) {
     case Busy::loading: emit isLoadingChanged(); break;
     case Busy::saving: emit isSavingChanged(); break;
-    case Busy::grantingBonus: emit isGrantingBonusChanged(); break;
     }
 }
 
@@ -458,68 +179,17 @@ void DeviceDetailViewModel::endBusy(Busy which)
     switch (which) {
     case Busy::loading: emit isLoadingChanged(); break;
     case Busy::saving: emit isSavingChanged(); break;
-    case Busy::grantingBonus: emit isGrantingBonusChanged(); break;
     }
-}
-
-// ---- Derived values ----------------------------------------------------------
-
-qint64 DeviceDetailViewModel::limitMinutes() const
-{
-    return m_policy ? DayLimit::minutesOn(*m_policy, DayLimit::today()) : defaultLimitMinutes;
-}
-
-bool DeviceDetailViewModel::limitEnabled() const
-{
-    return !m_policy || m_policy->screenTimeEnabled;
-}
-
-void DeviceDetailViewModel::followToday()
-{
-    const int day = DayLimit::today();
-    if (day == m_day)
-        return;
-    m_day = day;
-    emit limitMinutesChanged();
-    emit usagePercentChanged();
-}
-
-double DeviceDetailViewModel::usedToday() const
-{
-    return m_usage.empty() ? 0.0 : m_usage.front().totalMinutes;
-}
-
-double DeviceDetailViewModel::usagePercent() const
-{
-    const qint64 limit = limitMinutes();
-    if (limit <= 0)
-        return 0.0;
-    const double fraction = usedToday() / double(limit);
-    // A negative total (a broken answer) must not draw a bar of negative width.
-    if (!(fraction > 0.0))
-        return 0.0;
-    return std::min(fraction, 1.0);
-}
-
-std::optional<qint64> DeviceDetailViewModel::bonusRemainingSeconds() const
-{
-    if (!m_bonusUntil)
-        return std::nullopt;
-    // Integer division cuts toward zero, as the countdown shows whole seconds.
-    const qint64 seconds = (m_bonusUntil->toMSecsSinceEpoch() - Clock::nowMSecs()) / 1000;
-    if (seconds <= 0)
-        return std::nullopt;
-    return seconds;
 }
 
 QVariant DeviceDetailViewModel::deviceValue() const
 {
-    return m_device ? QVariant(toVariant(*m_device)) : QVariant();
+    return m_device ? QVariant(DeviceListModel::toVariant(*m_device)) : QVariant();
 }
 
 QVariant DeviceDetailViewModel::policyValue() const
 {
-    return m_policy ? QVariant(toVariant(*m_policy)) : QVariant();
+    return m_policy ? QVariant(PolicyMaps::toVariant(*m_policy)) : QVariant();
 }
 
 QVariantList DeviceDetailViewModel::usageValue() const
@@ -529,42 +199,6 @@ QVariantList DeviceDetailViewModel::usageValue() const
     for (const UsageEntry& entry : m_usage)
         list.append(toVariant(entry));
     return list;
-}
-
-QVariantList DeviceDetailViewModel::activitiesValue() const
-{
-    return m_activitiesValue;
-}
-
-QVariant DeviceDetailViewModel::errorValue() const
-{
-    return m_error ? QVariant(*m_error) : QVariant();
-}
-
-QVariant DeviceDetailViewModel::currentTOTPCodeValue() const
-{
-    return m_currentTOTPCode ? QVariant(*m_currentTOTPCode) : QVariant();
-}
-
-QVariant DeviceDetailViewModel::bonusUntilValue() const
-{
-    return m_bonusUntil ? QVariant(*m_bonusUntil) : QVariant();
-}
-
-QVariant DeviceDetailViewModel::bonusRemainingSecondsValue() const
-{
-    const auto seconds = bonusRemainingSeconds();
-    return seconds ? QVariant(*seconds) : QVariant();
-}
-
-QString DeviceDetailViewModel::activityDetails(const Activity& activity)
-{
-    static const std::array<QString, 7> days{QStringLiteral("Mon"), QStringLiteral("Tue"), QStringLiteral("Wed"),
-                                             QStringLiteral("Thu"), QStringLiteral("Fri"), QStringLiteral("Sat"),
-                                             QStringLiteral("Sun")};
-    const qint64 day = std::clamp<qint64>(activity.dayOfWeek, 0, 6);
-    return days[std::size_t(day)] + u' ' + activity.startTime + u'\u2013' + activity.endTime + QStringLiteral("  \u00B1")
-           + QString::number(activity.bufferBeforeMinutes) + u'm';
 }
 
 bool DeviceDetailViewModel::deviceIsOnline() const
@@ -599,12 +233,12 @@ QCoro::Task<void> DeviceDetailViewModel::load()
     });
     const bool isRefresh = std::exchange(m_nextLoadIsRefresh, false);
     if (!isRefresh)
-        setError(std::nullopt);
+        m_errors.clear();
     // What answered meanwhile is newer than what this load fetches.
     const quint64 policyAnswers = m_edits->answerCount();
     const quint64 deviceAnswers = m_deviceAnswers;
     const quint64 activityAnswers = m_activityAnswers;
-    const quint64 bonusAnswers = m_bonusAnswers;
+    const quint64 bonusAnswers = m_bonus.answerCount();
 
     APIClient& api = APIClient::shared();
     // Tasks start running when called, so the four requests go out together.
@@ -649,7 +283,7 @@ QCoro::Task<void> DeviceDetailViewModel::load()
             co_return;
         const bool reported = std::exchange(m_loadFailing, true);
         if (!(isRefresh && reported))
-            setError(failureText(failure));
+            m_errors.raise(ErrorState::describe(failure));
         co_return;
     }
     if (serial != m_newestLoad)
@@ -663,10 +297,10 @@ QCoro::Task<void> DeviceDetailViewModel::load()
     setUsage(std::move(*usage));
     if (activityAnswers == m_activityAnswers)
         setActivities(std::move(*activities));
-    if (bonusAnswers != m_bonusAnswers || !m_device)
+    if (bonusAnswers != m_bonus.answerCount() || !m_device)
         co_return;
     const std::optional<QString>& bonusText = m_device->bonusUntil;
-    setBonusUntil(bonusText ? parseMoment(*bonusText) : std::nullopt);
+    m_bonus.setUntil(bonusText ? parseMoment(*bonusText) : std::nullopt);
 }
 
 QCoro::Task<void> DeviceDetailViewModel::refresh()
@@ -695,7 +329,7 @@ void DeviceDetailViewModel::attachEdits()
         disconnect(m_edits, nullptr, this, nullptr);
     m_edits = &PolicyEdits::shared().queue(m_deviceId);
     connect(m_edits, &PolicyEditQueue::answered, this, [this](const Policy& policy) { setPolicy(policy); });
-    connect(m_edits, &PolicyEditQueue::sendFailed, this, [this](const QString& text) { setError(text); });
+    connect(m_edits, &PolicyEditQueue::sendFailed, this, [this](const QString& text) { m_errors.raise(text); });
     connect(m_edits, &PolicyEditQueue::stateChanged, this, &DeviceDetailViewModel::editsChanged);
 }
 
@@ -735,93 +369,65 @@ bool DeviceDetailViewModel::screenTimeNotSaved() const
 
 QCoro::Task<void> DeviceDetailViewModel::setDayLimit(qint64 day, qint64 minutes)
 {
-    PolicyUpdate update;
-    std::optional<qint64>* field = dayField(update, day);
-    if (!field)
+    const auto key = dayKey(day);
+    if (!key)
         return nothing();
-    *field = minutes;
-    return updatePolicy(std::move(update));
+    return updatePolicy(PolicyUpdate().set(*key, minutes));
 }
 
 QCoro::Task<void> DeviceDetailViewModel::clearDayLimit(qint64 day)
 {
-    if (day < 0 || day > 6)
+    const auto key = dayKey(day);
+    if (!key)
         return nothing();
-    return updatePolicy(clearing({CodingKeys(int(CodingKeys::screenTimeMonMinutes) + int(day))}));
+    return updatePolicy(PolicyUpdate().clear(*key));
 }
 
 QCoro::Task<void> DeviceDetailViewModel::clearWeekendLimit()
 {
-    return updatePolicy(clearing({CodingKeys::screenTimeWeekendLimitMinutes}));
+    return updatePolicy(PolicyUpdate().clear(CodingKeys::screenTimeWeekendLimitMinutes));
 }
 
 QCoro::Task<void> DeviceDetailViewModel::clearDowntimeWeekdayOverride()
 {
-    return updatePolicy(clearing({CodingKeys::downtimeWeekdayStart, CodingKeys::downtimeWeekdayEnd}));
+    return updatePolicy(PolicyUpdate().clear(CodingKeys::downtimeWeekdayStart).clear(CodingKeys::downtimeWeekdayEnd));
 }
 
 QCoro::Task<void> DeviceDetailViewModel::clearDowntimeWeekendOverride()
 {
-    return updatePolicy(clearing({CodingKeys::downtimeWeekendStart, CodingKeys::downtimeWeekendEnd}));
+    return updatePolicy(PolicyUpdate().clear(CodingKeys::downtimeWeekendStart).clear(CodingKeys::downtimeWeekendEnd));
 }
 
 QCoro::Task<void> DeviceDetailViewModel::setDowntimeEnabled(bool enabled)
 {
-    return updatePolicy(only(&PolicyUpdate::downtimeEnabled, enabled));
+    return updatePolicy(PolicyUpdate().set(CodingKeys::downtimeEnabled, enabled));
 }
 
 QCoro::Task<void> DeviceDetailViewModel::setDowntimeStart(QString time)
 {
-    return updatePolicy(only(&PolicyUpdate::downtimeStart, std::move(time)));
+    return updatePolicy(PolicyUpdate().set(CodingKeys::downtimeStart, std::move(time)));
 }
 
 QCoro::Task<void> DeviceDetailViewModel::setDowntimeEnd(QString time)
 {
-    return updatePolicy(only(&PolicyUpdate::downtimeEnd, std::move(time)));
+    return updatePolicy(PolicyUpdate().set(CodingKeys::downtimeEnd, std::move(time)));
 }
 
 QCoro::Task<void> DeviceDetailViewModel::setScreenTimeEnabled(bool enabled)
 {
-    return updatePolicy(only(&PolicyUpdate::screenTimeEnabled, enabled));
+    return updatePolicy(PolicyUpdate().set(CodingKeys::screenTimeEnabled, enabled));
 }
 
 QCoro::Task<void> DeviceDetailViewModel::setScreenTimeLimit(qint64 minutes)
 {
-    return updatePolicy(only(&PolicyUpdate::screenTimeLimitMinutes, minutes));
+    return updatePolicy(PolicyUpdate().set(CodingKeys::screenTimeLimitMinutes, minutes));
 }
 
 QCoro::Task<void> DeviceDetailViewModel::setWeekendLimit(std::optional<qint64> minutes)
 {
     if (!minutes)
         return clearWeekendLimit();
-    return updatePolicy(only(&PolicyUpdate::screenTimeWeekendLimitMinutes, *minutes));
-}
-
-// ---- Bonus -------------------------------------------------------------------------
-
-QCoro::Task<void> DeviceDetailViewModel::grantBonus(qint64 minutes)
-{
-    QPointer<DeviceDetailViewModel> self(this);
-    beginBusy(Busy::grantingBonus);
-    const ScopeExit done([self] {
-        if (self)
-            self->endBusy(Busy::grantingBonus);
-    });
-    std::exception_ptr failure;
-    try {
-        const GrantBonusResponse answer = co_await APIClient::shared().grantBonus(m_deviceId, minutes, m_scope);
-        if (!self)
-            co_return;
-        // An end the parser cannot read shows as no bonus, not as a failure.
-        ++m_bonusAnswers;
-        setBonusUntil(parseMoment(answer.bonusUntil));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure && self) {
-        setError(QStringLiteral("Bonus not granted: ") + failureText(failure));
-        reloadIfOutcomeUnknown(failure);
-    }
+    return updatePolicy(PolicyUpdate().set(CodingKeys::screenTimeWeekendLimitMinutes, *minutes));
 }
 
 void DeviceDetailViewModel::reloadIfOutcomeUnknown(const std::exception_ptr& failure)
@@ -831,52 +437,13 @@ void DeviceDetailViewModel::reloadIfOutcomeUnknown(const std::exception_ptr& fai
         refresh();  // never throws; its outcome shows in the fields
 }
 
-// ---- Unlock code -------------------------------------------------------------------
-
-void DeviceDetailViewModel::startTOTPGeneration()
-{
-    updateTOTPCode();
-    stopTOTPGeneration();
-    auto* timer = new QTimer(this);
-    timer->setInterval(1000);
-    connect(timer, &QTimer::timeout, this, &DeviceDetailViewModel::tick);
-    timer->start();
-    m_totpTimer = timer;
-}
-
-void DeviceDetailViewModel::stopTOTPGeneration()
-{
-    if (!m_totpTimer)
-        return;
-    m_totpTimer->stop();
-    // Later, not now: this may run inside a slot of the timer's own tick.
-    m_totpTimer->deleteLater();
-    m_totpTimer = nullptr;
-}
-
-void DeviceDetailViewModel::tick()
-{
-    updateTOTPCode();
-    emit bonusRemainingSecondsChanged();
-}
-
-void DeviceDetailViewModel::updateTOTPCode()
-{
-    if (!m_device || !m_device->sharedSecret) {
-        setCurrentTOTPCode(std::nullopt);
-        return;
-    }
-    setCurrentTOTPCode(TOTPGenerator::currentCode(*m_device->sharedSecret));
-    setTotpSecondsRemaining(TOTPGenerator::secondsRemaining());
-}
-
 // ---- Activities --------------------------------------------------------------------
 
 std::optional<Activity> DeviceDetailViewModel::findActivity(const QString& id) const
 {
-    const auto it = std::find_if(m_activities.begin(), m_activities.end(),
+    const auto it = std::find_if(activities().begin(), activities().end(),
                                  [&](const Activity& activity) { return activity.id == id; });
-    if (it == m_activities.end())
+    if (it == activities().end())
         return std::nullopt;
     return *it;
 }
@@ -889,7 +456,7 @@ QCoro::Task<void> DeviceDetailViewModel::createActivity(ActivityCreate activity)
         Activity created = co_await APIClient::shared().createActivity(m_deviceId, std::move(activity), m_scope);
         if (!self)
             co_return;
-        std::vector<Activity> list = m_activities;
+        std::vector<Activity> list = activities();
         list.push_back(std::move(created));
         // Stable, so activities equal in day and start keep their order;
         // "hh:mm" texts compare chronologically by character code.
@@ -904,7 +471,7 @@ QCoro::Task<void> DeviceDetailViewModel::createActivity(ActivityCreate activity)
         failure = std::current_exception();
     }
     if (failure && self) {
-        setError(QStringLiteral("Activity not added: ") + failureText(failure));
+        m_errors.raise(QStringLiteral("Activity not added: ") + ErrorState::describe(failure));
         reloadIfOutcomeUnknown(failure);
     }
 }
@@ -920,7 +487,7 @@ QCoro::Task<void> DeviceDetailViewModel::toggleActivity(Activity activity)
         if (!self)
             co_return;
         // Looked up after the wait: a load or a delete may have changed the list.
-        std::vector<Activity> list = m_activities;
+        std::vector<Activity> list = activities();
         const auto it = std::find_if(list.begin(), list.end(),
                                      [&](const Activity& shown) { return shown.id == activity.id; });
         ++m_activityAnswers;
@@ -932,8 +499,8 @@ QCoro::Task<void> DeviceDetailViewModel::toggleActivity(Activity activity)
         failure = std::current_exception();
     }
     if (failure && self)
-        setError((activity.enabled ? QStringLiteral("Activity not turned off: ") : QStringLiteral("Activity not turned on: "))
-                 + failureText(failure));
+        m_errors.raise((activity.enabled ? QStringLiteral("Activity not turned off: ") : QStringLiteral("Activity not turned on: "))
+                 + ErrorState::describe(failure));
 }
 
 QCoro::Task<void> DeviceDetailViewModel::deleteActivity(Activity activity)
@@ -944,7 +511,7 @@ QCoro::Task<void> DeviceDetailViewModel::deleteActivity(Activity activity)
         co_await APIClient::shared().deleteActivity(m_deviceId, activity.id, m_scope);
         if (!self)
             co_return;
-        std::vector<Activity> list = m_activities;
+        std::vector<Activity> list = activities();
         std::erase_if(list, [&](const Activity& shown) { return shown.id == activity.id; });
         ++m_activityAnswers;
         setActivities(std::move(list));
@@ -952,7 +519,7 @@ QCoro::Task<void> DeviceDetailViewModel::deleteActivity(Activity activity)
         failure = std::current_exception();
     }
     if (failure && self) {
-        setError(QStringLiteral("Activity not deleted: ") + failureText(failure));
+        m_errors.raise(QStringLiteral("Activity not deleted: ") + ErrorState::describe(failure));
         reloadIfOutcomeUnknown(failure);
     }
 }
@@ -980,40 +547,25 @@ QCoro::Task<void> DeviceDetailViewModel::updateDeviceName(QString name, QString 
         failure = std::current_exception();
     }
     if (failure && self)
-        setError(QStringLiteral("Device not renamed: ") + failureText(failure));
+        m_errors.raise(QStringLiteral("Device not renamed: ") + ErrorState::describe(failure));
 }
 
 // ---- QML forms -----------------------------------------------------------------------
 
 std::optional<PolicyUpdate> DeviceDetailViewModel::policyUpdateFromMap(const QVariantMap& changes)
 {
-    PolicyUpdate update;
-    for (auto it = changes.begin(); it != changes.end(); ++it) {
-        const auto& fields = policyFields();
-        const auto field = std::find_if(fields.begin(), fields.end(),
-                                        [&](const PolicyField& f) { return it.key() == QLatin1String(f.name); });
-        if (field == fields.end())
-            return std::nullopt;
-        if (isNothing(it.value())) {
-            if (!field->optional)
-                return std::nullopt;
-            update.clearFields.insert(field->key);
-        } else if (!field->set(update, it.value())) {
-            return std::nullopt;
-        }
-    }
-    return update;
+    return PolicyMaps::updateFrom(changes);
 }
 
 std::optional<ActivityCreate> DeviceDetailViewModel::activityCreateFromMap(const QVariantMap& activity)
 {
-    const auto name = text(activity.value(QStringLiteral("name")));
-    const auto day = wholeNumber(activity.value(QStringLiteral("dayOfWeek")));
-    const auto start = text(activity.value(QStringLiteral("startTime")));
-    const auto end = text(activity.value(QStringLiteral("endTime")));
-    const auto before = wholeNumber(activity.value(QStringLiteral("bufferBeforeMinutes")));
-    const auto after = wholeNumber(activity.value(QStringLiteral("bufferAfterMinutes")));
-    const auto enabled = flag(activity.value(QStringLiteral("enabled")));
+    const auto name = QmlValue::text(activity.value(QStringLiteral("name")));
+    const auto day = QmlValue::wholeNumber(activity.value(QStringLiteral("dayOfWeek")));
+    const auto start = QmlValue::text(activity.value(QStringLiteral("startTime")));
+    const auto end = QmlValue::text(activity.value(QStringLiteral("endTime")));
+    const auto before = QmlValue::wholeNumber(activity.value(QStringLiteral("bufferBeforeMinutes")));
+    const auto after = QmlValue::wholeNumber(activity.value(QStringLiteral("bufferAfterMinutes")));
+    const auto enabled = QmlValue::flag(activity.value(QStringLiteral("enabled")));
     if (!name || !day || !start || !end || !before || !after || !enabled)
         return std::nullopt;
     ActivityCreate create;
@@ -1039,9 +591,9 @@ QCoro::QmlTask DeviceDetailViewModel::startUpdatePolicy(const QVariantMap& chang
 
 QCoro::QmlTask DeviceDetailViewModel::startSetWeekendLimit(const QVariant& minutes)
 {
-    if (isNothing(minutes))
+    if (QmlValue::isNothing(minutes))
         return setWeekendLimit(std::nullopt);
-    const auto value = wholeNumber(minutes);
+    const auto value = QmlValue::wholeNumber(minutes);
     if (!value) {
         qWarning() << "DeviceDetailViewModel: not a number of minutes, nothing sent:" << minutes;
         return nothing();

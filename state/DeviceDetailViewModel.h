@@ -1,7 +1,12 @@
 #pragma once
 
 #include "APIClient.h"
+#include "ActivityListModel.h"
+#include "BonusGrant.h"
+#include "ErrorState.h"
 #include "PolicyEditQueue.h"
+#include "TodayFigures.h"
+#include "UnlockCode.h"
 
 #include <QDateTime>
 #include <QList>
@@ -22,7 +27,8 @@
 // Everything the detail screen shows about one device, and the edits it
 // sends: one load of device, policy, usage and activities; policy edits sent
 // one request at a time, with edits made meanwhile merged into the next one;
-// bonus minutes; the unlock code with its countdown; activities; renaming.
+// activities; renaming. The unlock code, the bonus and today's figures are
+// parts of their own.
 //
 // Owned by its screen and safe to destroy at any time: everything it has in
 // flight is aborted, and late answers find it gone and change nothing. Policy
@@ -48,9 +54,9 @@ class DeviceDetailViewModel : public QObject
     Q_PROPERTY(QVariant policy READ policyValue NOTIFY policyChanged)
     // The last seven days, today first: [{date, totalMinutes, dayLabel, formattedTime}].
     Q_PROPERTY(QVariantList usage READ usageValue NOTIFY usageChanged)
-    // [{id, name, dayOfWeek, startTime, endTime, bufferBeforeMinutes,
-    // bufferAfterMinutes, enabled, detailsText}], sorted after every create.
-    Q_PROPERTY(QVariantList activities READ activitiesValue NOTIFY activitiesChanged)
+    // The activities as rows, one role per field (see ActivityListModel),
+    // sorted after every create.
+    Q_PROPERTY(QAbstractItemModel* activities READ activitiesModel CONSTANT)
     // A load is under way.
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     // A policy edit (of this device, made on any screen) or a rename is under way.
@@ -63,31 +69,14 @@ class DeviceDetailViewModel : public QObject
     Q_PROPERTY(bool screenTimeNotSaved READ screenTimeNotSaved NOTIFY policyEditsChanged)
     // Why the last policy send failed, while its edits wait; empty otherwise.
     Q_PROPERTY(QString policyEditFailure READ policyEditFailure NOTIFY policyEditsChanged)
-    // Text of the last failure, or undefined; cleared only when a load starts.
-    Q_PROPERTY(QVariant error READ errorValue NOTIFY errorChanged)
-    // A request has failed because the session expired: the screens offer
-    // "Sign In Again" in place of a retry that cannot succeed. Stays true.
-    Q_PROPERTY(bool sessionExpired READ sessionExpired NOTIFY sessionExpiredChanged)
-    // The six-digit unlock code, or undefined when the device has no usable secret.
-    Q_PROPERTY(QVariant currentTOTPCode READ currentTOTPCodeValue NOTIFY currentTOTPCodeChanged)
-    // Seconds (1…300) until the unlock code changes; 0 until first computed.
-    Q_PROPERTY(qint64 totpSecondsRemaining READ totpSecondsRemaining NOTIFY totpSecondsRemainingChanged)
-    // End of the running bonus as a Date, or undefined.
-    Q_PROPERTY(QVariant bonusUntil READ bonusUntilValue NOTIFY bonusUntilChanged)
-    // A bonus request is under way.
-    Q_PROPERTY(bool isGrantingBonus READ isGrantingBonus NOTIFY isGrantingBonusChanged)
-    // The limit of today (the local calendar day) by DayLimit, in minutes;
-    // 120 while no policy is loaded.
-    Q_PROPERTY(qint64 limitMinutes READ limitMinutes NOTIFY limitMinutesChanged)
-    // Minutes used today (the first usage entry); 0 without usage.
-    Q_PROPERTY(double usedToday READ usedToday NOTIFY usedTodayChanged)
-    // Fraction of today's limit used, 0 to 1 (also while the limit is off).
-    Q_PROPERTY(double usagePercent READ usagePercent NOTIFY usagePercentChanged)
-    // Whole seconds of bonus left, or undefined when none is running. Notified
-    // on every tick of the unlock code timer as well, so it counts down.
-    Q_PROPERTY(QVariant bonusRemainingSeconds READ bonusRemainingSecondsValue NOTIFY bonusRemainingSecondsChanged)
-    // False when the loaded policy has screen time switched off: no limit applies.
-    Q_PROPERTY(bool limitEnabled READ limitEnabled NOTIFY policyChanged)
+    // The last failure; cleared only when a load starts.
+    Q_PROPERTY(ErrorState* errors READ errorsObject CONSTANT)
+    // The unlock code and its countdown, following the loaded device's secret.
+    Q_PROPERTY(UnlockCode* unlockCode READ unlockCodeObject CONSTANT)
+    // The running bonus and the grant of more.
+    Q_PROPERTY(BonusGrant* bonus READ bonusObject CONSTANT)
+    // Today's limit, minutes used and their fraction, for the today card.
+    Q_PROPERTY(TodayFigures* today READ todayObject CONSTANT)
 
 public:
     explicit DeviceDetailViewModel(QObject* parent = nullptr);
@@ -101,7 +90,8 @@ public:
     const std::optional<Device>& device() const { return m_device; }
     const std::optional<Policy>& policy() const { return m_policy; }
     const std::vector<UsageEntry>& usage() const { return m_usage; }
-    const std::vector<Activity>& activities() const { return m_activities; }
+    const std::vector<Activity>& activities() const { return m_activityRows.rows(); }
+    QAbstractItemModel* activitiesModel() { return &m_activityRows; }
     bool isLoading() const { return m_loadCount > 0; }
     bool isSaving() const { return m_saveCount > 0 || m_edits->isSending(); }
     bool downtimeSaving() const;
@@ -109,33 +99,21 @@ public:
     bool downtimeNotSaved() const;
     bool screenTimeNotSaved() const;
     QString policyEditFailure() const { return m_edits->failure().value_or(QString()); }
-    const std::optional<QString>& error() const { return m_error; }
-    bool sessionExpired() const { return m_sessionExpired; }
-    const std::optional<QString>& currentTOTPCode() const { return m_currentTOTPCode; }
-    qint64 totpSecondsRemaining() const { return m_totpSecondsRemaining; }
-    const std::optional<QDateTime>& bonusUntil() const { return m_bonusUntil; }
-    bool isGrantingBonus() const { return m_grantCount > 0; }
-    // True while the timer of the unlock code runs.
-    bool isGeneratingTOTP() const { return !m_totpTimer.isNull(); }
+    ErrorState& errors() { return m_errors; }
+    const ErrorState& errors() const { return m_errors; }
+    ErrorState* errorsObject() { return &m_errors; }
+    UnlockCode& unlockCode() { return m_unlockCode; }
+    UnlockCode* unlockCodeObject() { return &m_unlockCode; }
+    BonusGrant& bonus() { return m_bonus; }
+    BonusGrant* bonusObject() { return &m_bonus; }
 
-    qint64 limitMinutes() const;
-    double usedToday() const;
-    double usagePercent() const;
-    // Read against Clock on every call.
-    std::optional<qint64> bonusRemainingSeconds() const;
-    bool limitEnabled() const;
+    TodayFigures& today() { return m_today; }
+    TodayFigures* todayObject() { return &m_today; }
 
     QVariant deviceValue() const;
     QVariant policyValue() const;
     QVariantList usageValue() const;
-    QVariantList activitiesValue() const;
-    QVariant errorValue() const;
-    QVariant currentTOTPCodeValue() const;
-    QVariant bonusUntilValue() const;
-    QVariant bonusRemainingSecondsValue() const;
 
-    // The list row's second line, e.g. "Wed 16:00–17:00  ±5m" (day held to 0…6).
-    static QString activityDetails(const Activity& activity);
 
     // The loaded device's online state and last-contact text, read against
     // Clock on each call; offline and "never" while no device is loaded.
@@ -162,13 +140,7 @@ public:
     // No minutes removes the weekend limit, as clearWeekendLimit() does.
     QCoro::Task<void> setWeekendLimit(std::optional<qint64> minutes);
 
-    // Bonus, unlock code, activities, rename.
-    QCoro::Task<void> grantBonus(qint64 minutes);
-    // Refreshes the code now and then every second until stopped; starting
-    // again replaces the running timer.
-    Q_INVOKABLE void startTOTPGeneration();
-    // Keeps the last code and seconds on show.
-    Q_INVOKABLE void stopTOTPGeneration();
+    // Activities, rename.
     QCoro::Task<void> createActivity(ActivityCreate activity);
     QCoro::Task<void> toggleActivity(Activity activity);
     QCoro::Task<void> deleteActivity(Activity activity);
@@ -193,7 +165,6 @@ public:
     Q_INVOKABLE QCoro::QmlTask startSetScreenTimeLimit(qint64 minutes) { return setScreenTimeLimit(minutes); }
     // A number sets the weekend limit; null or undefined removes it.
     Q_INVOKABLE QCoro::QmlTask startSetWeekendLimit(const QVariant& minutes);
-    Q_INVOKABLE QCoro::QmlTask startGrantBonus(qint64 minutes) { return grantBonus(minutes); }
     // `activity` holds name, dayOfWeek, startTime, endTime,
     // bufferBeforeMinutes, bufferAfterMinutes and enabled; a map missing one
     // or holding the wrong kind sends nothing and warns.
@@ -212,9 +183,6 @@ public:
     // failure, so a lasting outage is shown once rather than every minute.
     QCoro::Task<void> refresh();
     Q_INVOKABLE QCoro::QmlTask startRefresh() { return refresh(); }
-    // Publishes today's limit anew once the local day has turned; the
-    // screen calls it on every tick of its clock.
-    Q_INVOKABLE void followToday();
 
     // Conversions used by the QML forms; nothing when the map does not fit.
     static std::optional<PolicyUpdate> policyUpdateFromMap(const QVariantMap& changes);
@@ -225,40 +193,24 @@ signals:
     void deviceChanged();
     void policyChanged();
     void usageChanged();
-    void activitiesChanged();
     void isLoadingChanged();
     void isSavingChanged();
     void policyEditsChanged();
-    // Every failure, also one with the same text as the last.
-    void errorRaised();
-    void errorChanged();
-    void sessionExpiredChanged();
-    void currentTOTPCodeChanged();
-    void totpSecondsRemainingChanged();
-    void bonusUntilChanged();
-    void isGrantingBonusChanged();
-    void limitMinutesChanged();
-    void usedTodayChanged();
-    void usagePercentChanged();
-    void bonusRemainingSecondsChanged();
 
 private:
-    enum class Busy { loading, saving, grantingBonus };
+    enum class Busy { loading, saving };
 
     void setDevice(std::optional<Device> value);
     void setPolicy(std::optional<Policy> value);
     void setUsage(std::vector<UsageEntry> value);
     void setActivities(std::vector<Activity> value);
-    void setError(std::optional<QString> value);
-    void setCurrentTOTPCode(std::optional<QString> value);
-    void setTotpSecondsRemaining(qint64 value);
-    void setBonusUntil(std::optional<QDateTime> value);
     // Busy flags count the operations under way, so one of two overlapping
     // loads (or a rename next to a policy send) cannot clear the other's flag.
     void beginBusy(Busy which);
     void endBusy(Busy which);
     int& busyCount(Busy which);
 
+    void connectParts();
     // Follows the device's edit queue: its answers, failures and state.
     void attachEdits();
     void editsChanged();
@@ -266,8 +218,6 @@ private:
     // Reloads after a change whose outcome the service never told.
     void reloadIfOutcomeUnknown(const std::exception_ptr& failure);
 
-    void updateTOTPCode();
-    void tick();
 
     // The activity with this id as shown now, if any.
     std::optional<Activity> findActivity(const QString& id) const;
@@ -276,20 +226,13 @@ private:
     std::optional<Device> m_device;
     std::optional<Policy> m_policy;
     std::vector<UsageEntry> m_usage;
-    std::vector<Activity> m_activities;
-    // Built once per assignment: QML reads the list for every row it lays out,
-    // and building it on each read made long lists quadratic.
-    QVariantList m_activitiesValue;
+    ActivityListModel m_activityRows;
     int m_loadCount = 0;
     int m_saveCount = 0;
-    std::optional<QString> m_error;
-    bool m_sessionExpired = false;
-    std::optional<QString> m_currentTOTPCode;
-    qint64 m_totpSecondsRemaining = 0;
-    std::optional<QDateTime> m_bonusUntil;
-    int m_grantCount = 0;
-    // A child of this object, so it can never tick into a destroyed one.
-    QPointer<QTimer> m_totpTimer;
+    ErrorState m_errors{this};
+    UnlockCode m_unlockCode{this};
+    BonusGrant m_bonus{m_errors, this};
+    TodayFigures m_today{this};
     // This device's queue; the one for "" until the id is set. Queues live
     // for the whole run, so the pointer never dangles.
     PolicyEditQueue* m_edits = nullptr;
@@ -298,7 +241,6 @@ private:
     // before one does not put the older data back.
     quint64 m_deviceAnswers = 0;
     quint64 m_activityAnswers = 0;
-    quint64 m_bonusAnswers = 0;
 
     // Everything this object sends goes through m_scope or a load's own scope,
     // so the destructor can abort it all.
@@ -309,8 +251,6 @@ private:
     bool m_nextLoadIsRefresh = false;
     // The last load failed and its error was shown.
     bool m_loadFailing = false;
-    // The day index limitMinutes was last published for.
-    int m_day = -1;
     // Only the load started last applies what it fetched.
     quint64 m_newestLoad = 0;
 };

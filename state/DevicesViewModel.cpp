@@ -6,60 +6,6 @@
 #include <algorithm>
 #include <utility>
 
-QVariantMap deviceToVariant(const Device& device)
-{
-    QVariantMap map{{QStringLiteral("id"), device.id},
-                    {QStringLiteral("name"), device.name},
-                    {QStringLiteral("childName"), device.childName}};
-    const auto put = [&map](const char* key, const std::optional<QString>& value) {
-        if (value)
-            map.insert(QString::fromLatin1(key), *value);
-    };
-    put("apiToken", device.apiToken);
-    put("sharedSecret", device.sharedSecret);
-    put("agentVersion", device.agentVersion);
-    put("lastSeen", device.lastSeen);
-    put("createdAt", device.createdAt);
-    put("bonusUntil", device.bonusUntil);
-    return map;
-}
-
-int DeviceRows::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(m_devices.size());
-}
-
-QVariant DeviceRows::data(const QModelIndex& index, int role) const
-{
-    if (role != Qt::UserRole || !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-        return {};
-    return deviceToVariant(m_devices[size_t(index.row())]);
-}
-
-QHash<int, QByteArray> DeviceRows::roleNames() const
-{
-    return {{Qt::UserRole, QByteArrayLiteral("device")}};
-}
-
-void DeviceRows::assign(std::vector<Device> next)
-{
-    const auto sameDevice = [](const Device& a, const Device& b) { return a.id == b.id; };
-    if (!std::equal(m_devices.cbegin(), m_devices.cend(), next.cbegin(), next.cend(), sameDevice)) {
-        beginResetModel();
-        m_devices = std::move(next);
-        endResetModel();
-        return;
-    }
-    std::vector<int> changed;
-    for (size_t row = 0; row < next.size(); ++row) {
-        if (next[row] != m_devices[row])
-            changed.push_back(int(row));
-    }
-    m_devices = std::move(next);
-    for (const int row : changed)
-        emit dataChanged(index(row), index(row), {Qt::UserRole});
-}
-
 DevicesViewModel::DevicesViewModel(QObject* parent) : QObject(parent) {}
 
 DevicesViewModel::~DevicesViewModel()
@@ -71,19 +17,7 @@ QVariant DevicesViewModel::deviceAt(int position) const
 {
     if (position < 0 || size_t(position) >= devices().size())
         return {};
-    return deviceToVariant(devices()[size_t(position)]);
-}
-
-int DevicesViewModel::positionOf(const QString& id) const
-{
-    const auto found = std::find_if(devices().cbegin(), devices().cend(),
-                                    [&id](const Device& device) { return device.id == id; });
-    return found == devices().cend() ? -1 : int(found - devices().cbegin());
-}
-
-QVariant DevicesViewModel::errorValue() const
-{
-    return m_error ? QVariant(*m_error) : QVariant();
+    return DeviceListModel::toVariant(devices()[size_t(position)]);
 }
 
 template <class Change>
@@ -125,21 +59,6 @@ void DevicesViewModel::setLoading(bool value)
     });
 }
 
-void DevicesViewModel::setError(std::optional<QString> value)
-{
-    const bool changed = m_error != value;
-    m_error = std::move(value);
-    if (changed)
-        emit errorChanged();
-    // The token is gone once this has been seen, so no later request can succeed.
-    if (m_error && *m_error == APIError::unauthorized().errorDescription() && !m_sessionExpired) {
-        m_sessionExpired = true;
-        emit sessionExpiredChanged();
-    }
-    if (m_error)
-        emit errorRaised();
-}
-
 QCoro::Task<void> DevicesViewModel::loadDevices()
 {
     QPointer<DevicesViewModel> self(this);
@@ -147,7 +66,7 @@ QCoro::Task<void> DevicesViewModel::loadDevices()
     // and the list counts as loading until it has.
     const quint64 serial = ++m_newestLoad;
     setLoading(true);
-    setError(std::nullopt);
+    m_errors.clear();
     try {
         auto devices = co_await APIClient::shared().listDevices(m_scope);
         if (!self || serial != m_newestLoad)
@@ -159,7 +78,7 @@ QCoro::Task<void> DevicesViewModel::loadDevices()
     } catch (const std::exception& e) {
         if (!self || serial != m_newestLoad)
             co_return;
-        setError(describeError(e));
+        m_errors.raise(describeError(e));
         setFetchFailed(true);
         setLoading(false);
     }
@@ -182,7 +101,7 @@ QCoro::Task<void> DevicesViewModel::refreshDevices()
         m_refreshFailing = false;
         setFetchFailed(false);
         dropDeleted(devices);
-        // A new list resets the view's rows; one that did not change is left alone.
+        // One that did not change is not published again.
         if (devices != m_rows.devices())
             setDevices(std::move(devices));
     } catch (const std::exception& e) {
@@ -191,7 +110,7 @@ QCoro::Task<void> DevicesViewModel::refreshDevices()
         setFetchFailed(true);
         if (std::exchange(m_refreshFailing, true))
             co_return;
-        setError(describeError(e));
+        m_errors.raise(describeError(e));
     }
 }
 
@@ -203,7 +122,7 @@ QCoro::Task<std::optional<Device>> DevicesViewModel::createDevice(QString name, 
         created = co_await APIClient::shared().createDevice(name, childName, m_scope);
     } catch (const std::exception& e) {
         if (self) {
-            setError(describeError(e));
+            m_errors.raise(describeError(e));
             if (outcomeUnknown(std::current_exception()))
                 loadDevices();  // never throws; shows whether it was created
         }
@@ -228,7 +147,7 @@ QCoro::Task<void> DevicesViewModel::deleteDevice(QString id)
         setDevices(std::move(remaining));
     } catch (const std::exception& e) {
         if (self) {
-            setError(describeError(e));
+            m_errors.raise(describeError(e));
             if (outcomeUnknown(std::current_exception()))
                 loadDevices();
         }
@@ -249,7 +168,7 @@ QCoro::QmlTask DevicesViewModel::startCreateDevice(const QString& name, const QS
 {
     return [](DevicesViewModel* model, QString name, QString childName) -> QCoro::Task<QVariant> {
         const auto created = co_await model->createDevice(name, childName);
-        co_return created ? QVariant(deviceToVariant(*created)) : QVariant();
+        co_return created ? QVariant(DeviceListModel::toVariant(*created)) : QVariant();
     }(this, name, childName);
 }
 

@@ -2,6 +2,8 @@
 
 #include "APIClient.h"
 #include "Device.h"
+#include "DeviceListModel.h"
+#include "ErrorState.h"
 
 #include <QAbstractListModel>
 #include <QObject>
@@ -13,31 +15,6 @@
 #include <qcoro/qcorotask.h>
 #include <vector>
 
-// A list of devices as rows for a list view, with one role, "device": the
-// map deviceToVariant makes, built only for the rows the view asks for, so
-// a long list costs no more to show than a short one.
-class DeviceRows final : public QAbstractListModel
-{
-    Q_OBJECT
-
-public:
-    using QAbstractListModel::QAbstractListModel;
-
-    const std::vector<Device>& devices() const { return m_devices; }
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
-    // Shows `next`. The same devices in the same order (a reload, most
-    // often) change only the rows that differ, so the rows in sight are
-    // updated in place rather than built again; any other list is a reset.
-    void assign(std::vector<Device> next);
-
-private:
-    std::vector<Device> m_devices;
-};
-
 // The account's devices as last fetched, for the list screen and the
 // add-device sheet. Operations never throw; failures end in `error`.
 class DevicesViewModel : public QObject
@@ -45,18 +22,13 @@ class DevicesViewModel : public QObject
     Q_OBJECT
     QML_ELEMENT
 
-    // The devices in the service's order as rows; each row's "device" is
-    // {id, name, childName, apiToken, sharedSecret, agentVersion, lastSeen,
-    // createdAt, bonusUntil}, absent optional fields left out of the map.
-    // devicesChanged follows each new list.
+    // The devices in the service's order as rows, one role per field (see
+    // DeviceListModel); devicesChanged follows each new list.
     Q_PROPERTY(QAbstractItemModel* rows READ rows CONSTANT)
     // A load is under way.
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
-    // Text of the last failed operation, or undefined.
-    Q_PROPERTY(QVariant error READ errorValue NOTIFY errorChanged)
-    // A request has failed because the session expired: the screens offer
-    // "Sign In Again" in place of a retry that cannot succeed. Stays true.
-    Q_PROPERTY(bool sessionExpired READ sessionExpired NOTIFY sessionExpiredChanged)
+    // The last failed operation.
+    Q_PROPERTY(ErrorState* errors READ errorsObject CONSTANT)
     // The empty-state placeholder shows only once a load has ended with no
     // devices, never when the last fetch failed: the account's devices are
     // then unknown, not none.
@@ -71,18 +43,16 @@ public:
 
     const std::vector<Device>& devices() const { return m_rows.devices(); }
     bool isLoading() const { return m_isLoading; }
-    const std::optional<QString>& error() const { return m_error; }
-    bool sessionExpired() const { return m_sessionExpired; }
+    ErrorState& errors() { return m_errors; }
+    const ErrorState& errors() const { return m_errors; }
+    ErrorState* errorsObject() { return &m_errors; }
     bool showsEmptyState() const { return m_hasLoaded && devices().empty() && !m_isLoading && !m_fetchFailed; }
     bool showsErrorState() const { return m_hasLoaded && devices().empty() && !m_isLoading && m_fetchFailed; }
 
     QAbstractItemModel* rows() { return &m_rows; }
-    QVariant errorValue() const;
 
     // The device's map at this position, or undefined when there is none.
     Q_INVOKABLE QVariant deviceAt(int position) const;
-    // The position of the device with this id, or -1.
-    Q_INVOKABLE int positionOf(const QString& id) const;
 
     QCoro::Task<void> loadDevices();
     QCoro::Task<std::optional<Device>> createDevice(QString name, QString childName);
@@ -108,10 +78,6 @@ public:
 signals:
     void devicesChanged();
     void isLoadingChanged();
-    // Every failure, also one with the same text as the last.
-    void errorRaised();
-    void errorChanged();
-    void sessionExpiredChanged();
     void showsEmptyStateChanged();
     void showsErrorStateChanged();
 
@@ -120,7 +86,6 @@ private:
     void dropDeleted(std::vector<Device>& devices) const;
     void setDevices(std::vector<Device> devices);
     void setLoading(bool value);
-    void setError(std::optional<QString> value);
     void setFetchFailed(bool value);
     // Runs a change of the fields showsEmptyState derives from and tells QML
     // when the placeholder's visibility flipped.
@@ -128,23 +93,19 @@ private:
     void changeListState(Change change);
 
     // The devices as last fetched, as rows.
-    DeviceRows m_rows;
+    DeviceListModel m_rows;
     bool m_isLoading = false;
     // A load has ended (either way); until then an empty list means "not yet known".
     bool m_hasLoaded = false;
     // The last load or refresh failed, so what shows may not be the account's.
     bool m_fetchFailed = false;
-    std::optional<QString> m_error;
+    ErrorState m_errors{this};
     // The last refresh failed and its error was shown.
     bool m_refreshFailing = false;
     quint64 m_newestLoad = 0;
     // Devices this list deleted: a load that was answered before the delete
     // must not bring them back.
     QSet<QString> m_deleted;
-    bool m_sessionExpired = false;
     // Everything this object started; aborted when it goes.
     RequestScope m_scope = RequestScope::create();
 };
-
-// The map QML reads for one device.
-QVariantMap deviceToVariant(const Device& device);

@@ -1,114 +1,38 @@
 #include "PolicyEditQueue.h"
 
 #include "OutcomeUnknown.h"
+#include "ErrorState.h"
 
 #include <QJSEngine>
 #include <algorithm>
 #include <iterator>
 
-namespace {
-
-QString failureText(std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& e) {
-        return describeError(e);
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
-}
-
-// The later action on a field wins: a value replaces an earlier clear of the
-// same key, and a clear an earlier value.
-template <class T>
-void takeNewer(PolicyUpdate& merged, std::optional<T> PolicyUpdate::*member, CodingKeys key, const PolicyUpdate& newer)
-{
-    if (newer.*member) {
-        merged.*member = newer.*member;
-        merged.clearFields.erase(key);
-    } else if (newer.clearFields.contains(key)) {
-        (merged.*member).reset();
-    }
-}
-
-template <class T>
-void noteKey(std::set<CodingKeys>& keys, const std::optional<T>& value, CodingKeys key)
-{
-    if (value)
-        keys.insert(key);
-}
-
-}  // namespace
 
 PolicyEditQueue::PolicyEditQueue(QString deviceId, QObject* parent)
     : QObject(parent), m_deviceId(std::move(deviceId))
 {
 }
 
-PolicyUpdate PolicyEditQueue::merge(const std::optional<PolicyUpdate>& older, const PolicyUpdate& newer)
+PolicyUpdate PolicyEditQueue::merged(const std::optional<PolicyUpdate>& older, const std::optional<PolicyUpdate>& newer)
 {
-    if (!older)
-        return newer;
-    PolicyUpdate merged = *older;
-    using K = CodingKeys;
-    takeNewer(merged, &PolicyUpdate::downtimeEnabled, K::downtimeEnabled, newer);
-    takeNewer(merged, &PolicyUpdate::downtimeStart, K::downtimeStart, newer);
-    takeNewer(merged, &PolicyUpdate::downtimeEnd, K::downtimeEnd, newer);
-    takeNewer(merged, &PolicyUpdate::downtimeWeekdayStart, K::downtimeWeekdayStart, newer);
-    takeNewer(merged, &PolicyUpdate::downtimeWeekdayEnd, K::downtimeWeekdayEnd, newer);
-    takeNewer(merged, &PolicyUpdate::downtimeWeekendStart, K::downtimeWeekendStart, newer);
-    takeNewer(merged, &PolicyUpdate::downtimeWeekendEnd, K::downtimeWeekendEnd, newer);
-    takeNewer(merged, &PolicyUpdate::screenTimeEnabled, K::screenTimeEnabled, newer);
-    takeNewer(merged, &PolicyUpdate::screenTimeLimitMinutes, K::screenTimeLimitMinutes, newer);
-    takeNewer(merged, &PolicyUpdate::screenTimeWeekendLimitMinutes, K::screenTimeWeekendLimitMinutes, newer);
-    takeNewer(merged, &PolicyUpdate::screenTimeMonMinutes, K::screenTimeMonMinutes, newer);
-    takeNewer(merged, &PolicyUpdate::screenTimeTueMinutes, K::screenTimeTueMinutes, newer);
-    takeNewer(merged, &PolicyUpdate::screenTimeWedMinutes, K::screenTimeWedMinutes, newer);
-    takeNewer(merged, &PolicyUpdate::screenTimeThuMinutes, K::screenTimeThuMinutes, newer);
-    takeNewer(merged, &PolicyUpdate::screenTimeFriMinutes, K::screenTimeFriMinutes, newer);
-    takeNewer(merged, &PolicyUpdate::screenTimeSatMinutes, K::screenTimeSatMinutes, newer);
-    takeNewer(merged, &PolicyUpdate::screenTimeSunMinutes, K::screenTimeSunMinutes, newer);
-    merged.clearFields.insert(newer.clearFields.begin(), newer.clearFields.end());
-    return merged;
-}
-
-std::set<CodingKeys> PolicyEditQueue::keysOf(const PolicyUpdate& update)
-{
-    std::set<CodingKeys> keys = update.clearFields;
-    using K = CodingKeys;
-    noteKey(keys, update.downtimeEnabled, K::downtimeEnabled);
-    noteKey(keys, update.downtimeStart, K::downtimeStart);
-    noteKey(keys, update.downtimeEnd, K::downtimeEnd);
-    noteKey(keys, update.downtimeWeekdayStart, K::downtimeWeekdayStart);
-    noteKey(keys, update.downtimeWeekdayEnd, K::downtimeWeekdayEnd);
-    noteKey(keys, update.downtimeWeekendStart, K::downtimeWeekendStart);
-    noteKey(keys, update.downtimeWeekendEnd, K::downtimeWeekendEnd);
-    noteKey(keys, update.screenTimeEnabled, K::screenTimeEnabled);
-    noteKey(keys, update.screenTimeLimitMinutes, K::screenTimeLimitMinutes);
-    noteKey(keys, update.screenTimeWeekendLimitMinutes, K::screenTimeWeekendLimitMinutes);
-    noteKey(keys, update.screenTimeMonMinutes, K::screenTimeMonMinutes);
-    noteKey(keys, update.screenTimeTueMinutes, K::screenTimeTueMinutes);
-    noteKey(keys, update.screenTimeWedMinutes, K::screenTimeWedMinutes);
-    noteKey(keys, update.screenTimeThuMinutes, K::screenTimeThuMinutes);
-    noteKey(keys, update.screenTimeFriMinutes, K::screenTimeFriMinutes);
-    noteKey(keys, update.screenTimeSatMinutes, K::screenTimeSatMinutes);
-    noteKey(keys, update.screenTimeSunMinutes, K::screenTimeSunMinutes);
-    return keys;
+    PolicyUpdate result = older.value_or(PolicyUpdate{});
+    if (newer)
+        result.merge(*newer);
+    return result;
 }
 
 int PolicyEditQueue::unsavedCount() const
 {
     if (!m_sending && !m_waiting)
         return 0;
-    return int(keysOf(merge(m_sending, m_waiting.value_or(PolicyUpdate{}))).size());
+    return int(merged(m_sending, m_waiting).entries.size());
 }
 
 PolicyEditQueue::State PolicyEditQueue::stateOf(const std::set<CodingKeys>& keys) const
 {
     if (!m_sending && !m_waiting)
         return State::idle;
-    const std::set<CodingKeys> unsaved = keysOf(merge(m_sending, m_waiting.value_or(PolicyUpdate{})));
+    const std::set<CodingKeys> unsaved = merged(m_sending, m_waiting).keys();
     std::set<CodingKeys> touched;
     std::set_intersection(keys.begin(), keys.end(), unsaved.begin(), unsaved.end(),
                           std::inserter(touched, touched.begin()));
@@ -119,7 +43,7 @@ PolicyEditQueue::State PolicyEditQueue::stateOf(const std::set<CodingKeys>& keys
 
 QCoro::Task<void> PolicyEditQueue::submit(PolicyUpdate update)
 {
-    m_waiting = merge(m_waiting, update);
+    m_waiting = merged(m_waiting, update);
     if (m_running) {
         // The running loop sends it after the update under way.
         emit stateChanged();
@@ -155,9 +79,9 @@ QCoro::Task<void> PolicyEditQueue::run()
         }
         if (failure) {
             // Kept under whatever was edited meanwhile, which is newer.
-            m_waiting = m_waiting ? merge(m_sending, *m_waiting) : m_sending;
+            m_waiting = merged(m_sending, m_waiting);
             m_sending.reset();
-            m_failure = failureText(failure);
+            m_failure = ErrorState::describe(failure);
             m_running = false;
             emit stateChanged();
             emit sendFailed(*m_failure);

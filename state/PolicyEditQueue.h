@@ -51,8 +51,7 @@ public:
     QCoro::Task<void> retry();
 
     // `newer` wins for every field it sets or clears.
-    static PolicyUpdate merge(const std::optional<PolicyUpdate>& older, const PolicyUpdate& newer);
-    static std::set<CodingKeys> keysOf(const PolicyUpdate& update);
+    static PolicyUpdate merged(const std::optional<PolicyUpdate>& older, const std::optional<PolicyUpdate>& newer);
 
 signals:
     void answered(const Policy& policy);

@@ -60,19 +60,9 @@ qint64 PolicyRows::weekendMinutes(const Policy& policy)
 
 std::vector<PolicyRows::DayRow> PolicyRows::dayRows(const Policy& policy)
 {
-    const std::array<std::pair<const char*, const std::optional<qint64>*>, 7> days{{
-        {"Mon", &policy.screenTimeMonMinutes},
-        {"Tue", &policy.screenTimeTueMinutes},
-        {"Wed", &policy.screenTimeWedMinutes},
-        {"Thu", &policy.screenTimeThuMinutes},
-        {"Fri", &policy.screenTimeFriMinutes},
-        {"Sat", &policy.screenTimeSatMinutes},
-        {"Sun", &policy.screenTimeSunMinutes},
-    }};
+    static const std::array<const char*, 7> labels{"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
     std::vector<DayRow> rows;
-    for (int index = 0; index < int(days.size()); ++index) {
-        const std::optional<qint64>& value = *days[index].second;
-        rows.push_back({QString::fromLatin1(days[index].first), index, value, DayLimit::minutesOn(policy, index)});
-    }
+    for (int index = 0; index < int(labels.size()); ++index)
+        rows.push_back({QString::fromLatin1(labels[index]), index, policy.dayOverride(index), DayLimit::minutesOn(policy, index)});
     return rows;
 }

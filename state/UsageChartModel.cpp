@@ -1,6 +1,7 @@
 #include "UsageChartModel.h"
 
 #include "DayLimit.h"
+#include "PolicyMaps.h"
 #include "UsageEntry.h"
 
 #include <QLocale>
@@ -36,7 +37,7 @@ void UsageChartModel::setPolicy(const QVariant& policy)
         return;
     m_policy = policy;
     const bool given = policy.isValid() && !policy.isNull();
-    m_limits = given ? std::optional<Policy>(DayLimit::screenTimeFrom(policy.toMap())) : std::nullopt;
+    m_limits = given ? std::optional<Policy>(PolicyMaps::fromVariant(policy.toMap(), PolicyField::Section::screenTime)) : std::nullopt;
     m_columns = buildColumns();
     emit chartChanged();
 }

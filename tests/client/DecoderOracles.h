@@ -76,15 +76,12 @@ inline json encode(const Device& d)
 }
 inline json encode(const Policy& p)
 {
-    return fromOrdered(PolicyUpdate{p.downtimeEnabled, p.downtimeStart, p.downtimeEnd,
-                                    p.downtimeWeekdayStart, p.downtimeWeekdayEnd,
-                                    p.downtimeWeekendStart, p.downtimeWeekendEnd,
-                                    p.screenTimeEnabled, p.screenTimeLimitMinutes,
-                                    p.screenTimeWeekendLimitMinutes, p.screenTimeMonMinutes,
-                                    p.screenTimeTueMinutes, p.screenTimeWedMinutes,
-                                    p.screenTimeThuMinutes, p.screenTimeFriMinutes,
-                                    p.screenTimeSatMinutes, p.screenTimeSunMinutes, {}}
-                           .toJson());
+    PolicyUpdate update;
+    for (const PolicyField& field : policyFields()) {
+        if (const auto value = field.read(p))
+            update.set(field.key, *value);
+    }
+    return fromOrdered(update.toJson());
 }
 inline json encode(const Activity& a)
 {

@@ -19,6 +19,7 @@
 using nlohmann::json;
 
 Q_DECLARE_METATYPE(std::optional<QString>)
+Q_DECLARE_METATYPE(PolicyUpdate)
 
 namespace {
 
@@ -232,6 +233,30 @@ private slots:
     }
 };
 
+// Every field set, each to a value of its own.
+PolicyUpdate everyKey()
+{
+    using K = CodingKeys;
+    return PolicyUpdate()
+        .set(K::downtimeEnabled, true)
+        .set(K::downtimeStart, "21:00")
+        .set(K::downtimeEnd, "07:00")
+        .set(K::downtimeWeekdayStart, "22:00")
+        .set(K::downtimeWeekdayEnd, "06:00")
+        .set(K::downtimeWeekendStart, "23:00")
+        .set(K::downtimeWeekendEnd, "08:00")
+        .set(K::screenTimeEnabled, false)
+        .set(K::screenTimeLimitMinutes, 120)
+        .set(K::screenTimeWeekendLimitMinutes, 180)
+        .set(K::screenTimeMonMinutes, 1)
+        .set(K::screenTimeTueMinutes, 2)
+        .set(K::screenTimeWedMinutes, 3)
+        .set(K::screenTimeThuMinutes, 4)
+        .set(K::screenTimeFriMinutes, 5)
+        .set(K::screenTimeSatMinutes, 6)
+        .set(K::screenTimeSunMinutes, 7);
+}
+
 class RecordEncodingTest : public QObject
 {
     Q_OBJECT
@@ -244,23 +269,24 @@ private slots:
             QTest::newRow(name) << QByteArray::fromStdString(encoded.dump()) << QByteArray(expected);
         };
         using K = CodingKeys;
-        row("policy, one key", PolicyUpdate{.screenTimeEnabled = false}.toJson(),
+        row("policy, one key", PolicyUpdate().set(K::screenTimeEnabled, false).toJson(),
             R"({"screen_time_enabled":false})");
-        row("policy, clear only", PolicyUpdate{.clearFields = {K::screenTimeWedMinutes}}.toJson(),
+        row("policy, clear only", PolicyUpdate().clear(K::screenTimeWedMinutes).toJson(),
             R"({"screen_time_wed_minutes":null})");
         row("policy, clear replaces a value once",
-            PolicyUpdate{.downtimeStart = "21:30", .screenTimeMonMinutes = 60,
-                         .screenTimeSunMinutes = 30, .clearFields = {K::screenTimeMonMinutes}}
+            PolicyUpdate()
+                .set(K::downtimeStart, "21:30")
+                .set(K::screenTimeMonMinutes, 60)
+                .set(K::screenTimeSunMinutes, 30)
+                .clear(K::screenTimeMonMinutes)
                 .toJson(),
             R"({"downtime_start":"21:30","screen_time_mon_minutes":null,"screen_time_sun_minutes":30})");
         row("policy, weekend window cleared",
-            PolicyUpdate{.clearFields = {K::downtimeWeekendStart, K::downtimeWeekendEnd}}.toJson(),
+            PolicyUpdate().clear(K::downtimeWeekendStart).clear(K::downtimeWeekendEnd).toJson(),
             R"({"downtime_weekend_start":null,"downtime_weekend_end":null})");
         row("policy, empty", PolicyUpdate{}.toJson(), "{}");
         row("policy, every key",
-            PolicyUpdate{true, "21:00", "07:00", "22:00", "06:00", "23:00", "08:00", false, 120,
-                         180, 1, 2, 3, 4, 5, 6, 7, {}}
-                .toJson(),
+            everyKey().toJson(),
             R"({"downtime_enabled":true,"downtime_start":"21:00","downtime_end":"07:00",)"
             R"("downtime_weekday_start":"22:00","downtime_weekday_end":"06:00",)"
             R"("downtime_weekend_start":"23:00","downtime_weekend_end":"08:00",)"
@@ -306,12 +332,30 @@ private slots:
         QCOMPARE(keyText(CodingKeys(17)), QString());
     }
 
-    void clearingAnUnknownDayFails()
+    // A caller's bug: refusing beats silently sending less, or a null the
+    // service would take as a reset.
+    void refusesAFaultyChange_data()
     {
-        // Day index 7 from a caller's bug: refusing beats silently sending less.
-        const PolicyUpdate update{
-            .clearFields = {CodingKeys(int(CodingKeys::screenTimeMonMinutes) + 7)}};
+        using K = CodingKeys;
+        QTest::addColumn<PolicyUpdate>("update");
+        QTest::newRow("day index 7") << PolicyUpdate().clear(CodingKeys(int(K::screenTimeMonMinutes) + 7));
+        QTest::newRow("text for minutes") << PolicyUpdate().set(K::screenTimeLimitMinutes, "90");
+        QTest::newRow("minutes for a switch") << PolicyUpdate().set(K::downtimeEnabled, 1);
+        QTest::newRow("clearing a required field") << PolicyUpdate().clear(K::downtimeStart);
+    }
+
+    void refusesAFaultyChange()
+    {
+        QFETCH(PolicyUpdate, update);
         QVERIFY_THROWS_EXCEPTION(EncodingError, update.toJson());
+    }
+
+    void laterEntryForAFieldWins()
+    {
+        using K = CodingKeys;
+        auto older = PolicyUpdate().set(K::screenTimeMonMinutes, 60).clear(K::screenTimeTueMinutes);
+        older.merge(PolicyUpdate().clear(K::screenTimeMonMinutes).set(K::screenTimeTueMinutes, 30));
+        QCOMPARE(older, PolicyUpdate().clear(K::screenTimeMonMinutes).set(K::screenTimeTueMinutes, 30));
     }
 };
 

@@ -535,9 +535,8 @@ class RequestShape : public QObject, Fixture
                                     }}});
             t.append({"updatePolicy",
                       {"PUT", "/api/v1/devices/d1/policy", R"({"screen_time_limit_minutes":90})", true, [d1] {
-                           PolicyUpdate update;
-                           update.screenTimeLimitMinutes = 90;
-                           return discard(client().updatePolicy(d1, update));
+                           return discard(
+                               client().updatePolicy(d1, PolicyUpdate().set(CodingKeys::screenTimeLimitMinutes, 90)));
                        }}});
             t.append({"listActivities", {"GET", "/api/v1/devices/d1/activities", {}, true, [d1] {
                                              return discard(client().listActivities(d1));

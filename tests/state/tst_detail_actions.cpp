@@ -51,17 +51,17 @@ private slots:
         QFETCH(QString, text);
         DeviceDetailViewModel vm(deviceId);
         f.route("POST", bonusPath, answer(json{{"bonus_until", "2025-05-31T00:00:00Z"}}));
-        QVERIFY(runTask(vm.grantBonus(5)).finished);
+        QVERIFY(runTask(vm.bonus().grant(5)).finished);
         f.route("POST", bonusPath, answer(json{{"bonus_until", text.toStdString()}}, status, true));
-        const auto grant = startTask(vm.grantBonus(15));
-        QVERIFY(vm.isGrantingBonus());
+        const auto grant = startTask(vm.bonus().grant(15));
+        QVERIFY(vm.bonus().isGranting());
         QTRY_COMPARE(f.server->heldCount(), 1);
         f.server->releaseHeld();
         QVERIFY(awaitResult(grant));
-        QVERIFY(!vm.isGrantingBonus());
-        QCOMPARE(vm.error(), status == 200 ? std::nullopt : std::optional<QString>("Bonus not granted: Server error: 500"));
+        QVERIFY(!vm.bonus().isGranting());
+        QCOMPARE(vm.errors().message(), status == 200 ? std::nullopt : std::optional<QString>("Bonus not granted: Server error: 500"));
         QCOMPARE(f.body(f.requestsTo("POST", bonusPath).last()), canonical({{"minutes", 15}}));
-        QTEST(vm.bonusUntil().value_or(QDateTime()), "expected");
+        QTEST(vm.bonus().until().value_or(QDateTime()), "expected");
     }
 
     void remainingSeconds_data()
@@ -81,11 +81,11 @@ private slots:
         QFETCH(QVariant, expected);
         f.route("POST", bonusPath, answer(json{{"bonus_until", "2025-06-01T10:00:00Z"}}));
         DeviceDetailViewModel vm(deviceId);
-        QVERIFY(!vm.bonusRemainingSecondsValue().isValid());
-        QVERIFY(runTask(vm.grantBonus(15)).finished);
+        QVERIFY(!vm.bonus().remainingSecondsValue().isValid());
+        QVERIFY(runTask(vm.bonus().grant(15)).finished);
         const qint64 at = msecs(qPrintable(now));
         Clock::setSource([at] { return at; });
-        QCOMPARE(vm.bonusRemainingSecondsValue(), expected);
+        QCOMPARE(vm.bonus().remainingSecondsValue(), expected);
     }
 };
 
@@ -111,20 +111,20 @@ private slots:
     void timerWithoutDeviceThenWithSecret()
     {
         DeviceDetailViewModel vm(deviceId);
-        vm.startTOTPGeneration();
-        QVERIFY(!vm.currentTOTPCode());
-        QCOMPARE(vm.totpSecondsRemaining(), 0);
-        QSignalSpy ticks(&vm, &DeviceDetailViewModel::bonusRemainingSecondsChanged);
+        vm.unlockCode().start();
+        QVERIFY(!vm.unlockCode().code());
+        QCOMPARE(vm.unlockCode().secondsRemaining(), 0);
+        QSignalSpy ticks(&vm.bonus(), &BonusGrant::remainingSecondsChanged);
         QVERIFY(ticks.wait(2000));  // it keeps ticking with nothing to show
-        QVERIFY(!vm.currentTOTPCode());
+        QVERIFY(!vm.unlockCode().code());
 
         f.scriptLoad(deviceJson("Mac", secret), policyJson(), usageJson({}), json::array());
         QVERIFY(f.load(vm));
-        QTRY_VERIFY_WITH_TIMEOUT(vm.currentTOTPCode(), 2000);
-        QCOMPARE(vm.currentTOTPCode(), TOTPGenerator::currentCode(QString::fromLatin1(secret)));
-        QCOMPARE(vm.totpSecondsRemaining(), 300);
+        QTRY_VERIFY_WITH_TIMEOUT(vm.unlockCode().code(), 2000);
+        QCOMPARE(vm.unlockCode().code(), TOTPGenerator::currentCode(QString::fromLatin1(secret)));
+        QCOMPARE(vm.unlockCode().secondsRemaining(), 300);
         now += 1000;
-        QTRY_COMPARE_WITH_TIMEOUT(vm.totpSecondsRemaining(), 299, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(vm.unlockCode().secondsRemaining(), 299, 2000);
     }
 
     void startShowsTheCodeAtOnce_data()
@@ -144,11 +144,11 @@ private slots:
         f.scriptLoad(deviceJson("Mac", s), policyJson(), usageJson({}), json::array());
         DeviceDetailViewModel vm(deviceId);
         QVERIFY(f.load(vm));
-        vm.startTOTPGeneration();
-        QCOMPARE(vm.currentTOTPCode().has_value(), hasCode);
+        vm.unlockCode().start();
+        QCOMPARE(vm.unlockCode().code().has_value(), hasCode);
         // The countdown runs whenever there is a secret, usable or not.
-        QCOMPARE(vm.totpSecondsRemaining(), secret.isValid() ? 300 : 0);
-        vm.stopTOTPGeneration();
+        QCOMPARE(vm.unlockCode().secondsRemaining(), secret.isValid() ? 300 : 0);
+        vm.unlockCode().stop();
     }
 
     void stopKeepsTheLastCodeAndRestartReplaces()
@@ -156,20 +156,20 @@ private slots:
         f.scriptLoad(deviceJson("Mac", secret), policyJson(), usageJson({}), json::array());
         DeviceDetailViewModel vm(deviceId);
         QVERIFY(f.load(vm));
-        vm.startTOTPGeneration();
-        vm.startTOTPGeneration();
+        vm.unlockCode().start();
+        vm.unlockCode().start();
         QTest::qWait(10);  // lets the replaced timer's deferred delete run
         QCOMPARE(vm.findChildren<QTimer*>().size(), 1);
-        const auto code = vm.currentTOTPCode();
-        vm.stopTOTPGeneration();
-        vm.stopTOTPGeneration();  // nothing held: nothing happens
-        QVERIFY(!vm.isGeneratingTOTP());
-        QSignalSpy ticks(&vm, &DeviceDetailViewModel::totpSecondsRemainingChanged);
+        const auto code = vm.unlockCode().code();
+        vm.unlockCode().stop();
+        vm.unlockCode().stop();  // nothing held: nothing happens
+        QVERIFY(!vm.unlockCode().isRunning());
+        QSignalSpy ticks(&vm.unlockCode(), &UnlockCode::secondsRemainingChanged);
         now += 1000;
         QTest::qWait(1300);
         QCOMPARE(ticks.count(), 0);
-        QCOMPARE(vm.currentTOTPCode(), code);
-        QCOMPARE(vm.totpSecondsRemaining(), 300);
+        QCOMPARE(vm.unlockCode().code(), code);
+        QCOMPARE(vm.unlockCode().secondsRemaining(), 300);
     }
 };
 
@@ -212,7 +212,7 @@ private slots:
 
         f.route("POST", activitiesPath, failure(422, "Invalid activity"));
         QVERIFY(runTask(vm.createActivity(ActivityCreate{})).finished);
-        QCOMPARE(vm.error(), std::optional<QString>("Activity not added: Invalid activity"));
+        QCOMPARE(vm.errors().message(), std::optional<QString>("Activity not added: Invalid activity"));
         QCOMPARE(order(vm).size(), 4);
     }
 
@@ -242,7 +242,7 @@ private slots:
         f.server->releaseHeld();
         QVERIFY(awaitResult(toggle));
         QCOMPARE(vm.activities(), reloaded);
-        QVERIFY(!vm.error());
+        QVERIFY(!vm.errors().message());
     }
 
     void deleteRemovesEveryCopyOfTheId()
@@ -273,7 +273,7 @@ private slots:
         QFETCH(qint64, day);
         QFETCH(qint64, before);
         const Activity activity{"a", "Piano", day, "16:00", "17:00", before, 99, true};
-        QTEST(DeviceDetailViewModel::activityDetails(activity), "expected");
+        QTEST(ActivityListModel::details(activity), "expected");
     }
 };
 
@@ -291,7 +291,7 @@ private slots:
         f.scriptLoad(deviceJson("Old", nullptr, "2025-06-01T10:00:00Z"), policyJson(), usageJson({}), json::array());
         DeviceDetailViewModel vm(deviceId);
         QVERIFY(f.load(vm));
-        const auto bonus = vm.bonusUntil();
+        const auto bonus = vm.bonus().until();
         QVERIFY(bonus);
         f.route("PUT", policyPath, held(policyJson()));
         f.route("PATCH", devicePath, held(deviceJson("New")));
@@ -306,12 +306,12 @@ private slots:
         QVERIFY(!vm.isSaving());
         QCOMPARE(f.body(f.requestsTo("PATCH", devicePath).first()), canonical({{"name", " New "}, {"child_name", ""}}));
         QCOMPARE(vm.device()->name, QStringLiteral("New"));
-        QCOMPARE(vm.bonusUntil(), bonus);
+        QCOMPARE(vm.bonus().until(), bonus);
 
         f.route("PATCH", devicePath, failure(422));
         QVERIFY(runTask(vm.updateDeviceName("Other", "Sam")).finished);
         QCOMPARE(vm.device()->name, QStringLiteral("New"));
-        QCOMPARE(vm.error(), std::optional<QString>("Device not renamed: Server error: 422"));
+        QCOMPARE(vm.errors().message(), std::optional<QString>("Device not renamed: Server error: 422"));
     }
 };
 

@@ -2,6 +2,7 @@
 // figures, the compact time picker's reading of a time text, the per-day
 // defaults and window fall-backs, the minute steppers' bounds, and the setup
 // string handed to the agent.
+#include "ActivityListModel.h"
 #include "DayLimit.h"
 #include "DeviceSetup.h"
 #include "KeychainHelper.h"
@@ -12,7 +13,9 @@
 #include "TimeOfDay.h"
 #include "TodaySummary.h"
 
+#include <QAbstractItemModelTester>
 #include <QClipboard>
+#include <QSignalSpy>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QTest>
@@ -332,6 +335,44 @@ private slots:
     }
 };
 
+// The activities section's rows: a switch turned or a reload changes only
+// what changed, so the rows on screen (and their focus) stay.
+class ActivityRowsTest : public QObject
+{
+    Q_OBJECT
+
+    static Activity activity(const char* id, bool enabled = true)
+    {
+        return Activity{.id = id, .name = "Piano", .dayOfWeek = 2, .startTime = "16:00", .endTime = "17:00",
+                        .bufferBeforeMinutes = 5, .enabled = enabled};
+    }
+
+private slots:
+    void reloadChangesOnlyWhatChanged()
+    {
+        ActivityListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.assign({activity("a"), activity("b"), activity("c")});
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+        QSignalSpy removals(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy insertions(&model, &QAbstractItemModel::rowsInserted);
+
+        model.assign({activity("a"), activity("b", false), activity("c")});
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(changes.first().at(2).value<QList<int>>(), QList<int>{ActivityListModel::IsEnabledRole});
+        QCOMPARE(model.data(model.index(1), ActivityListModel::IsEnabledRole), QVariant(false));
+
+        model.assign({activity("a"), activity("c"), activity("d")});
+        QCOMPARE(removals.count(), 1);
+        QCOMPARE(insertions.count(), 1);
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(model.data(model.index(2), ActivityListModel::ActivityIdRole), QVariant("d"));
+        QCOMPARE(model.data(model.index(2), ActivityListModel::DetailsTextRole),
+                 QVariant(QStringLiteral("Wed 16:00\u201317:00  \u00B15m")));
+    }
+};
+
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
@@ -358,6 +399,10 @@ int main(int argc, char** argv)
     }
     {
         SetupStringTest test;
+        status |= QTest::qExec(&test, argc, argv);
+    }
+    {
+        ActivityRowsTest test;
         status |= QTest::qExec(&test, argc, argv);
     }
     return status;

@@ -47,7 +47,7 @@ private slots:
         f.server->releaseAll();
         QVERIFY(awaitResult(result));
         QVERIFY(!vm.isLoading());
-        QVERIFY(!vm.error());
+        QVERIFY(!vm.errors().message());
         QCOMPARE(vm.policy()->screenTimeLimitMinutes, 90);
         QCOMPARE(vm.usage().size(), 2u);
         const QVariantMap device = vm.deviceValue().toMap();
@@ -55,7 +55,8 @@ private slots:
         QVERIFY(!device.contains("lastSeen"));  // absent, not null
         QCOMPARE(vm.policyValue().toMap().size(), 5);  // the required fields only
         QCOMPARE(vm.usageValue().first().toMap().value("dayLabel"), QVariant("Fri, 7"));
-        QCOMPARE(vm.activitiesValue().first().toMap().value("detailsText"),
+        QAbstractItemModel* activities = vm.activitiesModel();
+        QCOMPARE(activities->data(activities->index(0, 0), ActivityListModel::DetailsTextRole),
                  QVariant(QStringLiteral("Wed 16:00\u201317:00  \u00B15m")));
     }
 
@@ -85,7 +86,7 @@ private slots:
         const std::string detail = message.toStdString();
         f.route("GET", failing, failure(500, message.startsWith("Server error") ? nullptr : detail.c_str()));
         QVERIFY(f.load(vm));
-        QCOMPARE(vm.error(), std::optional<QString>(message));
+        QCOMPARE(vm.errors().message(), std::optional<QString>(message));
         QVERIFY(!vm.isLoading());
         QCOMPARE(vm.device(), device);
         QCOMPARE(vm.policy(), policy);
@@ -98,18 +99,18 @@ private slots:
         f.route("GET", devicePath, failure(500));
         DeviceDetailViewModel vm(deviceId);
         QVERIFY(f.load(vm));
-        QVERIFY(vm.error());
+        QVERIFY(vm.errors().message());
 
         f.scriptLoad(deviceJson(), policyJson(), usageJson({}), json::array());
         f.route("GET", policyPath, failure(500, "policy broke", true));
         f.route("GET", activitiesPath, failure(500, "activities broke"));
         const auto result = startTask(vm.load());
-        QVERIFY(!vm.error());  // cleared when the load starts
+        QVERIFY(!vm.errors().message());  // cleared when the load starts
         QTRY_COMPARE(f.server->heldCount(), 1);
         QTest::qWait(50);  // the activities failure has long arrived
         f.server->releaseAll();
         QVERIFY(awaitResult(result));
-        QCOMPARE(vm.error(), std::optional<QString>("policy broke"));
+        QCOMPARE(vm.errors().message(), std::optional<QString>("policy broke"));
     }
 
     void failingDeviceAbortsTheOthers()
@@ -124,7 +125,7 @@ private slots:
         f.server->releaseHeld(heldIndex(devicePath));
         // Far below the client's 15-second timeout: the three are aborted, not waited out.
         QVERIFY(awaitResult(result, 2000));
-        QCOMPARE(vm.error(), std::optional<QString>("Device not found"));
+        QCOMPARE(vm.errors().message(), std::optional<QString>("Device not found"));
         f.server->releaseAll();
         QTest::qWait(50);
         QVERIFY(!vm.policy());
@@ -157,7 +158,7 @@ private slots:
         QVERIFY(awaitResult(newerAnswersFirst ? first : second));
         QVERIFY(!vm.isLoading());
         QCOMPARE(vm.device()->name, QStringLiteral("Second"));
-        QVERIFY(!vm.error());  // the older one's end is no failure to show
+        QVERIFY(!vm.errors().message());  // the older one's end is no failure to show
     }
 
     // The service answered an edit while a load was out: the policy that load
@@ -171,16 +172,16 @@ private slots:
         const auto load = startTask(vm.load());
         QTRY_COMPARE(f.server->heldCount(), 1);
         QVERIFY(runTask(vm.setScreenTimeLimit(45)).finished);
-        QCOMPARE(vm.limitMinutes(), 45);
+        QCOMPARE(vm.today().limitMinutes(), 45);
         f.server->releaseHeld();
         QVERIFY(awaitResult(load));
-        QCOMPARE(vm.limitMinutes(), 45);
+        QCOMPARE(vm.today().limitMinutes(), 45);
         QCOMPARE(vm.device()->name, QStringLiteral("Renamed"));  // the rest still applies
-        QCOMPARE(vm.usedToday(), 30.0);
+        QCOMPARE(vm.today().usedToday(), 30.0);
 
         f.route("GET", devicePath, answer(deviceJson()));
         QVERIFY(f.load(vm));  // a load with no edit answered meanwhile applies
-        QCOMPARE(vm.limitMinutes(), 120);
+        QCOMPARE(vm.today().limitMinutes(), 120);
     }
 
     void bonusEnd_data()
@@ -201,8 +202,8 @@ private slots:
         f.scriptLoad(deviceJson("Mac", nullptr, bonus), policyJson(), usageJson({}), json::array());
         DeviceDetailViewModel vm(deviceId);
         QVERIFY(f.load(vm));
-        QVERIFY(!vm.error());
-        QTEST(vm.bonusUntil().value_or(QDateTime()), "expected");
+        QVERIFY(!vm.errors().message());
+        QTEST(vm.bonus().until().value_or(QDateTime()), "expected");
     }
 
     void destroyedMidLoadIsHarmless()
@@ -252,15 +253,15 @@ private slots:
         for (double m : usage)
             entries.push_back({{"date", "2025-03-07"}, {"total_minutes", m}});
         DeviceDetailViewModel vm(deviceId);
-        QSignalSpy percent(&vm, &DeviceDetailViewModel::usagePercentChanged);
+        QSignalSpy percent(&vm.today(), &TodayFigures::usagePercentChanged);
         if (limit >= 0) {
             f.scriptLoad(deviceJson(), policyJson(limit), entries, json::array());
             QVERIFY(f.load(vm));
         }
-        QCOMPARE(percent.count(), vm.usagePercent() == 0.0 ? 0 : 1);
-        QTEST(vm.limitMinutes(), "limitMinutes");
-        QTEST(vm.usedToday(), "usedToday");
-        QTEST(vm.usagePercent(), "usagePercent");
+        QCOMPARE(percent.count(), vm.today().usagePercent() == 0.0 ? 0 : 1);
+        QTEST(vm.today().limitMinutes(), "limitMinutes");
+        QTEST(vm.today().usedToday(), "usedToday");
+        QTEST(vm.today().usagePercent(), "usagePercent");
     }
 };
 
@@ -320,11 +321,11 @@ private slots:
         f.scriptLoad(deviceJson(), demoPolicy(enabled), usageJson({126, 30}), json::array());
         DeviceDetailViewModel vm(deviceId);
         QVERIFY(f.load(vm));
-        QTEST(vm.limitMinutes(), "limitMinutes");
-        QTEST(vm.usagePercent(), "usagePercent");
-        QCOMPARE(vm.limitEnabled(), enabled);
-        QTEST(TodaySummary::limitText(vm.limitMinutes(), vm.limitEnabled()), "limitText");
-        QTEST(TodaySummary::barColorName(vm.usagePercent(), vm.limitEnabled()), "barColour");
+        QTEST(vm.today().limitMinutes(), "limitMinutes");
+        QTEST(vm.today().usagePercent(), "usagePercent");
+        QCOMPARE(vm.today().limitEnabled(), enabled);
+        QTEST(TodaySummary::limitText(vm.today().limitMinutes(), vm.today().limitEnabled()), "limitText");
+        QTEST(TodaySummary::barColorName(vm.today().usagePercent(), vm.today().limitEnabled()), "barColour");
     }
 
     void limitMovesOnAtMidnight()
@@ -333,19 +334,19 @@ private slots:
         f.scriptLoad(deviceJson(), demoPolicy(true), usageJson({72}), json::array());
         DeviceDetailViewModel vm(deviceId);
         QVERIFY(f.load(vm));
-        vm.followToday();
-        QCOMPARE(vm.usagePercent(), 0.6);
-        QSignalSpy limit(&vm, &DeviceDetailViewModel::limitMinutesChanged);
-        QSignalSpy percent(&vm, &DeviceDetailViewModel::usagePercentChanged);
-        vm.followToday();
+        vm.today().followToday();
+        QCOMPARE(vm.today().usagePercent(), 0.6);
+        QSignalSpy limit(&vm.today(), &TodayFigures::limitMinutesChanged);
+        QSignalSpy percent(&vm.today(), &TodayFigures::usagePercentChanged);
+        vm.today().followToday();
         QCOMPARE(limit.count(), 0);
 
         setLocalTime(QDate(2026, 12, 9), QTime(0, 1));
-        vm.followToday();
+        vm.today().followToday();
         QCOMPARE(limit.count(), 1);
         QCOMPARE(percent.count(), 1);
-        QCOMPARE(vm.limitMinutes(), 90);
-        QCOMPARE(vm.usagePercent(), 0.8);
+        QCOMPARE(vm.today().limitMinutes(), 90);
+        QCOMPARE(vm.today().usagePercent(), 0.8);
     }
 };
 
@@ -365,15 +366,15 @@ private slots:
         f.scriptLoad(deviceJson("Mac"), policyJson(90), usageJson({30}), json::array());
         DeviceDetailViewModel vm(deviceId);
         QVERIFY(f.load(vm));
-        QSignalSpy raised(&vm, &DeviceDetailViewModel::errorRaised);
-        QSignalSpy cleared(&vm, &DeviceDetailViewModel::errorChanged);
+        QSignalSpy raised(&vm.errors(), &ErrorState::raised);
+        QSignalSpy cleared(&vm.errors(), &ErrorState::messageChanged);
 
         f.route("GET", policyPath, failure(503, "Down for maintenance"));
         for (int minute = 0; minute < 3; ++minute)
             QVERIFY(runTask(vm.refresh()).finished);
         QCOMPARE(raised.count(), 1);
         QCOMPARE(cleared.count(), 1);  // set once, never cleared in between
-        QCOMPARE(vm.error(), std::optional<QString>(QStringLiteral("Down for maintenance")));
+        QCOMPARE(vm.errors().message(), std::optional<QString>(QStringLiteral("Down for maintenance")));
         QCOMPARE(vm.policy()->screenTimeLimitMinutes, 90);
         QCOMPARE(vm.device()->name, QStringLiteral("Mac"));
         QCOMPARE(vm.usage().size(), size_t(1));

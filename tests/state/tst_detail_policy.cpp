@@ -62,9 +62,7 @@ private slots:
         const Edit clearWeekend = [](auto& vm) { return vm.clearWeekendLimit(); };
         const Edit resetWeekdays = [](auto& vm) { return vm.clearDowntimeWeekdayOverride(); };
         const Edit weekdayStart = [](auto& vm) {
-            PolicyUpdate update;
-            update.downtimeWeekdayStart = QStringLiteral("22:00");
-            return vm.updatePolicy(update);
+            return vm.updatePolicy(PolicyUpdate().set(CodingKeys::downtimeWeekdayStart, QStringLiteral("22:00")));
         };
         QTest::newRow("set after clear") << QList<Edit>{clearMon, clearTue, setMon}
                                          << QByteArray(R"({"screen_time_mon_minutes":60,"screen_time_tue_minutes":null})");
@@ -104,7 +102,7 @@ private slots:
         startTask(vm.setDowntimeStart(QStringLiteral("20:00")));
         f.server->releaseHeld();
         QVERIFY(awaitResult(first));
-        QCOMPARE(vm.error(), std::optional<QString>("Server error: 500"));
+        QCOMPARE(vm.errors().message(), std::optional<QString>("Server error: 500"));
         QVERIFY(!vm.isSaving());
         QTest::qWait(50);
         QCOMPARE(puts().size(), 1);  // the waiting edit does not go out on its own
@@ -117,7 +115,7 @@ private slots:
                                                {"downtime_start", "20:00"},
                                                {"downtime_end", "06:00"}}));
         QCOMPARE(vm.policy()->screenTimeLimitMinutes, 45);
-        QVERIFY(vm.error());  // success does not clear it
+        QVERIFY(vm.errors().message());  // success does not clear it
     }
 
     // A send that went out and got no readable answer may have been applied:
@@ -175,7 +173,7 @@ private slots:
         QFETCH(bool, clear);
         DeviceDetailViewModel vm(deviceId);
         QSignalSpy saving(&vm, &DeviceDetailViewModel::isSavingChanged);
-        QSignalSpy error(&vm, &DeviceDetailViewModel::errorChanged);
+        QSignalSpy error(&vm.errors(), &ErrorState::messageChanged);
         QVERIFY(runTask(clear ? vm.clearDayLimit(day) : vm.setDayLimit(day, 60)).finished);
         // A later valid edit goes out alone: nothing was left waiting.
         f.route("PUT", policyPath, answer(policyJson()));
@@ -217,7 +215,7 @@ private slots:
         QVERIFY(runTask(edit(vm)).finished);
         QCOMPARE(puts().size(), 1);
         QCOMPARE(f.body(puts()[0]), QString::fromLatin1(body));
-        QCOMPARE(vm.limitMinutes(), 77);
+        QCOMPARE(vm.today().limitMinutes(), 77);
     }
 
     // Closing the screen does not take its edits along: they reach the
@@ -253,7 +251,7 @@ private slots:
             f.server->releaseHeld();
         }
         QTRY_VERIFY(!reopened.isSaving());
-        QCOMPARE(reopened.limitMinutes(), 60);  // the service's answer shows
+        QCOMPARE(reopened.today().limitMinutes(), 60);  // the service's answer shows
         QCOMPARE(puts().size(), closeMidSend ? 2 : 1);
         QCOMPARE(f.body(puts()[0]), canonical({{"screen_time_limit_minutes", 60}}));
         if (closeMidSend)
@@ -289,7 +287,7 @@ private slots:
         QVERIFY(!vm.screenTimeNotSaved());
         QCOMPARE(vm.policyEditFailure(), QString());
         QCOMPARE(PolicyEdits::shared().unsavedCount(), 0);
-        QCOMPARE(vm.limitMinutes(), 45);
+        QCOMPARE(vm.today().limitMinutes(), 45);
 
         QVERIFY(runTask(vm.retryPolicyEdits()).finished);  // nothing failed: nothing sent
         QCOMPARE(puts().size(), 2);

@@ -47,14 +47,14 @@ private slots:
         QCOMPARE(service.heartbeat(QString::fromStdString(device["api_token"].get<std::string>()), 30).status, 200);
         DeviceDetailViewModel vm(id);
         QVERIFY(DetailFixture::load(vm));
-        QVERIFY(!vm.error());
+        QVERIFY(!vm.errors().message());
         QCOMPARE(vm.device()->name, QStringLiteral("Alex's MacBook"));
         QVERIFY(vm.deviceIsOnline());
         QCOMPARE(vm.usage().size(), 7u);
-        QCOMPARE(vm.usagePercent(), 0.25);  // 30 of the default 120 minutes
-        vm.startTOTPGeneration();
-        QVERIFY(vm.currentTOTPCode());
-        QCOMPARE(vm.currentTOTPCode(), TOTPGenerator::currentCode(*vm.device()->sharedSecret));
+        QCOMPARE(vm.today().usagePercent(), 0.25);  // 30 of the default 120 minutes
+        vm.unlockCode().start();
+        QVERIFY(vm.unlockCode().code());
+        QCOMPARE(vm.unlockCode().code(), TOTPGenerator::currentCode(*vm.device()->sharedSecret));
     }
 
     void editsLandOnTheService()
@@ -64,13 +64,13 @@ private slots:
         startTask(vm.setDayLimit(0, 60));  // merged into the second send
         startTask(vm.clearDayLimit(0));
         QVERIFY(awaitResult(first));
-        QVERIFY(!vm.error());
+        QVERIFY(!vm.errors().message());
         QCOMPARE(vm.policy()->screenTimeLimitMinutes, 90);
         QVERIFY(!vm.policy()->screenTimeMonMinutes);
         QCOMPARE(serviceState("/policy")["screen_time_limit_minutes"].get<int>(), 90);
         // The service refuses a limit beyond a day; the policy stays as answered.
         QVERIFY(runTask(vm.setScreenTimeLimit(5000)).finished);
-        QCOMPARE(vm.error(), std::optional<QString>("Server error: 422"));
+        QCOMPARE(vm.errors().message(), std::optional<QString>("Server error: 422"));
         QCOMPARE(vm.policy()->screenTimeLimitMinutes, 90);
 
         QVERIFY(runTask(vm.createActivity({"Homework", 3, "15:30", "16:30", 10, 0, true})).finished);
@@ -78,14 +78,14 @@ private slots:
         QCOMPARE(vm.activities().front().name, QStringLiteral("Piano"));
         QVERIFY(runTask(vm.toggleActivity(vm.activities().front())).finished);
         QVERIFY(runTask(vm.deleteActivity(vm.activities().back())).finished);
-        QVERIFY(runTask(vm.grantBonus(15)).finished);
-        QVERIFY(qAbs(*vm.bonusRemainingSeconds() - 15 * 60) <= 5);
+        QVERIFY(runTask(vm.bonus().grant(15)).finished);
+        QVERIFY(qAbs(*vm.bonus().remainingSeconds() - 15 * 60) <= 5);
         QVERIFY(runTask(vm.updateDeviceName("Study Mac", "Sam")).finished);
 
-        const auto granted = vm.bonusUntil();
+        const auto granted = vm.bonus().until();
         QVERIFY(DetailFixture::load(vm));
         QCOMPARE(vm.device()->name, QStringLiteral("Study Mac"));
-        QCOMPARE(vm.bonusUntil(), granted);  // the device's own text reads as the same moment
+        QCOMPARE(vm.bonus().until(), granted);  // the device's own text reads as the same moment
         QCOMPARE(vm.activities().size(), 1u);
         QVERIFY(!vm.activities().front().enabled);
     }

@@ -174,10 +174,10 @@ private slots:
         QCOMPARE(ids(vm), (QStringList{"a", "b"}));
         QCOMPARE(published.count(), 0);
         QVERIFY(!vm.isLoading());
-        QVERIFY(vm.error());
-        QVERIFY2(vm.error()->contains(error), qPrintable(*vm.error()));
+        QVERIFY(vm.errors().message());
+        QVERIFY2(vm.errors().message()->contains(error), qPrintable(*vm.errors().message()));
         // Only an expired session turns "Retry" into "Sign In Again".
-        QCOMPARE(vm.sessionExpired(), expired);
+        QCOMPARE(vm.errors().sessionExpired(), expired);
     }
 
     void sessionExpiryKeepsListAndForgetsToken()
@@ -186,16 +186,16 @@ private slots:
         loadFirst(vm, {"a"});
         route("GET", listPath, answer(json{{"detail", "Not authenticated"}}, 401));
         runTask(vm.loadDevices());
-        QCOMPARE(vm.error(), sessionExpired);
+        QCOMPARE(vm.errors().message(), sessionExpired);
         QCOMPARE(ids(vm), QStringList{"a"});
         QVERIFY(!store->contains(QString::fromLatin1(KeychainHelper::service), QStringLiteral("auth_token")));
-        QVERIFY(vm.sessionExpired());
+        QVERIFY(vm.errors().sessionExpired());
         // A later failure of another kind cannot bring the token back.
         routes.clear();
         route("GET", listPath, answer(json::object(), 503));
         runTask(vm.loadDevices());
-        QCOMPARE(vm.error(), std::optional<QString>(QStringLiteral("Server error: 503")));
-        QVERIFY(vm.sessionExpired());
+        QCOMPARE(vm.errors().message(), std::optional<QString>(QStringLiteral("Server error: 503")));
+        QVERIFY(vm.errors().sessionExpired());
     }
 
     void nextLoadClearsErrorWhenItStarts()
@@ -203,15 +203,15 @@ private slots:
         DevicesViewModel vm;
         route("GET", listPath, answer(json::object(), 503));
         runTask(vm.loadDevices());
-        QVERIFY(vm.error());
+        QVERIFY(vm.errors().message());
         routes.clear();
         route("GET", listPath, held(answer(listJson({"a"}))));
         const auto result = startTask(vm.loadDevices());
-        QVERIFY(!vm.error());
+        QVERIFY(!vm.errors().message());
         QTRY_COMPARE(server->heldCount(), 1);
         server->releaseAll();
         QVERIFY(awaitResult(result));
-        QVERIFY(!vm.error());
+        QVERIFY(!vm.errors().message());
     }
 
     // A refresh started while another runs (a timer's and the parent's): the
@@ -327,7 +327,7 @@ private slots:
         loadFirst(vm, {"a", "b"});
         QSignalSpy loading(&vm, &DevicesViewModel::isLoadingChanged);
         QSignalSpy published(&vm, &DevicesViewModel::devicesChanged);
-        QSignalSpy raised(&vm, &DevicesViewModel::errorRaised);
+        QSignalSpy raised(&vm.errors(), &ErrorState::raised);
 
         route("GET", listPath, answer(listJson({"a", "b"})));
         QVERIFY(runTask(vm.refreshDevices()).succeeded());
@@ -338,7 +338,7 @@ private slots:
         for (int minute = 0; minute < 3; ++minute)
             QVERIFY(runTask(vm.refreshDevices()).succeeded());
         QCOMPARE(raised.count(), 1);
-        QCOMPARE(vm.error(), std::optional<QString>(QStringLiteral("Database is down")));
+        QCOMPARE(vm.errors().message(), std::optional<QString>(QStringLiteral("Database is down")));
         QCOMPARE(ids(vm), (QStringList{"a", "b"}));
 
         routes.clear();
@@ -354,32 +354,36 @@ private slots:
         QCOMPARE(raised.count(), 2);
     }
 
-    // What a list view is given: every device in order; a reload of the same
-    // devices as changes of the rows that differ; any other list as a reset.
+    // What a list view is given: every device in order, one role per field;
+    // a reload as changes of the rows that differ and removals of the gone.
     void rowsFollowTheList()
     {
         DevicesViewModel vm;
         QAbstractItemModel* rows = vm.rows();
         QAbstractItemModelTester tester(rows, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        const auto row = [rows](int at) { return rows->data(rows->index(at, 0), Qt::UserRole).toMap(); };
+        const auto field = [rows](int at, DeviceListModel::Role role) { return rows->data(rows->index(at, 0), role); };
         loadFirst(vm, {"a", "b", "c"});
         QCOMPARE(rows->rowCount(), 3);
-        QCOMPARE(row(2).value("id"), QVariant("c"));
+        QCOMPARE(field(2, DeviceListModel::DeviceIdRole), QVariant("c"));
+        QVERIFY(!field(2, DeviceListModel::LastSeenRole).isValid());
 
         QSignalSpy resets(rows, &QAbstractItemModel::modelReset);
         QSignalSpy changes(rows, &QAbstractItemModel::dataChanged);
+        QSignalSpy removals(rows, &QAbstractItemModel::rowsRemoved);
         route("GET", listPath, answer(json::array({deviceJson("a"), deviceJson("b", "Renamed"), deviceJson("c")})));
         QVERIFY(runTask(vm.refreshDevices()).succeeded());
-        QCOMPARE(resets.count(), 0);
         QCOMPARE(changes.count(), 1);
         QCOMPARE(changes.first().at(0).toModelIndex().row(), 1);
-        QCOMPARE(row(1).value("name"), QVariant("Renamed"));
+        QCOMPARE(changes.first().at(2).value<QList<int>>(), QList<int>{DeviceListModel::NameRole});
+        QCOMPARE(field(1, DeviceListModel::NameRole), QVariant("Renamed"));
 
         routes.clear();
         route("GET", listPath, answer(listJson({"a", "c"})));
         QVERIFY(runTask(vm.refreshDevices()).succeeded());
-        QCOMPARE(resets.count(), 1);
-        QCOMPARE(row(1).value("id"), QVariant("c"));
+        QCOMPARE(removals.count(), 1);
+        QCOMPARE(removals.first().at(1).toInt(), 1);
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(field(1, DeviceListModel::DeviceIdRole), QVariant("c"));
     }
 
     void emptyAnswerEmptiesTheList()
@@ -431,7 +435,7 @@ private slots:
         const auto result = runTask(vm.createDevice(QStringLiteral("Mac"), QStringLiteral("Alex")));
         QVERIFY(result.succeeded());
         QVERIFY(!result.value->has_value());
-        QCOMPARE(vm.error(), std::optional<QString>(QStringLiteral("Device limit reached")));
+        QCOMPARE(vm.errors().message(), std::optional<QString>(QStringLiteral("Device limit reached")));
         QCOMPARE(ids(vm), QStringList{"a"});
         QCOMPARE(count("GET", listPath), 0);
     }
@@ -446,7 +450,7 @@ private slots:
         QVERIFY(result.value->has_value());
         QCOMPARE((*result.value)->id, QStringLiteral("n"));
         QCOMPARE((*result.value)->apiToken, std::optional<QString>(QStringLiteral("tok-2")));
-        QCOMPARE(vm.error(), std::optional<QString>(QStringLiteral("Server error: 502")));
+        QCOMPARE(vm.errors().message(), std::optional<QString>(QStringLiteral("Server error: 502")));
         QCOMPARE(ids(vm), QStringList{"a"});
         QVERIFY(!vm.isLoading());
     }
@@ -487,7 +491,7 @@ private slots:
         QVERIFY(awaitResult(result));
         QCOMPARE(ids(vm), (QStringList{"a", "c"}));
         QCOMPARE(published.count(), 1);
-        QVERIFY(!vm.error());
+        QVERIFY(!vm.errors().message());
     }
 
     void failedDeleteKeepsRow()
@@ -497,7 +501,7 @@ private slots:
         route("DELETE", pathOf("a"), answer(json{{"detail", "Device not found"}}, 404));
         runTask(vm.deleteDevice(QStringLiteral("a")));
         QCOMPARE(ids(vm), QStringList{"a"});
-        QCOMPARE(vm.error(), std::optional<QString>(QStringLiteral("Device not found")));
+        QCOMPARE(vm.errors().message(), std::optional<QString>(QStringLiteral("Device not found")));
     }
 
     void deleteOfDeviceAReloadDroppedSucceedsSilently()
@@ -515,7 +519,7 @@ private slots:
         QVERIFY(awaitResult(deleting));
         QCOMPARE(ids(vm), QStringList{"b"});
         QCOMPARE(published.count(), 1);  // republished once even though nothing matched
-        QVERIFY(!vm.error());
+        QVERIFY(!vm.errors().message());
     }
 
     void twoRowsOneFailingRemovesOnlyTheOther()
@@ -533,8 +537,8 @@ private slots:
         QVERIFY(server->releaseHeld(1));
         QTRY_COMPARE(ids(vm), (QStringList{"a", "b"}));
         QVERIFY(server->releaseHeld(0));
-        QTRY_VERIFY(vm.error().has_value());
-        QCOMPARE(*vm.error(), QStringLiteral("Server error: 500"));
+        QTRY_VERIFY(vm.errors().message().has_value());
+        QCOMPARE(*vm.errors().message(), QStringLiteral("Server error: 500"));
         QCOMPARE(ids(vm), (QStringList{"a", "b"}));
     }
 
@@ -547,7 +551,75 @@ private slots:
         QTRY_COMPARE(ids(vm), QStringList{"a"});
         QTest::qWait(50);
         QCOMPARE(server->requests().size(), 1);
-        QVERIFY(!vm.error());
+        QVERIFY(!vm.errors().message());
+    }
+};
+
+// A new list applied to the rows by device id: every row that stays keeps
+// its place in the view's eyes (moved, never rebuilt), and nothing resets.
+class DeviceListModelTest : public QObject
+{
+    Q_OBJECT
+
+    static std::vector<Device> devices(const QString& ids)
+    {
+        std::vector<Device> list;
+        for (const QChar id : ids)
+            list.push_back(Device{.id = id, .name = QStringLiteral("Mac ") + id, .childName = QStringLiteral("Alex")});
+        return list;
+    }
+
+private slots:
+    void reloadsByDeviceId_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("inserted");
+        QTest::addColumn<int>("removed");
+        QTest::addColumn<int>("moved");
+        QTest::newRow("one gone, one new") << "abc" << "acd" << 1 << 1 << 0;
+        QTest::newRow("same") << "abc" << "abc" << 0 << 0 << 0;
+        QTest::newRow("from none") << "" << "ab" << 2 << 0 << 0;
+        QTest::newRow("to none") << "ab" << "" << 0 << 2 << 0;
+        QTest::newRow("reversed") << "abc" << "cba" << 0 << 0 << 2;
+        QTest::newRow("new in front, last gone") << "abc" << "xab" << 1 << 1 << 0;
+        QTest::newRow("all replaced") << "ab" << "cd" << 2 << 2 << 0;
+        QTest::newRow("one named twice") << "ab" << "aba" << 1 << 0 << 0;
+    }
+
+    void reloadsByDeviceId()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(int, inserted);
+        QFETCH(int, removed);
+        QFETCH(int, moved);
+        DeviceListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.assign(devices(before));
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy inserts(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removes(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy moves(&model, &QAbstractItemModel::rowsMoved);
+        QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+        model.assign(devices(after));
+        QCOMPARE(model.devices(), devices(after));
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(inserts.count(), inserted);
+        QCOMPARE(removes.count(), removed);
+        QCOMPARE(moves.count(), moved);
+        QCOMPARE(changes.count(), 0);
+        for (int row = 0; row < model.rowCount(); ++row)
+            QCOMPARE(model.data(model.index(row), DeviceListModel::DeviceIdRole), QVariant(QString(after[row])));
+    }
+
+    // The map a single device is handed to QML as: absent fields left out.
+    void mapOfOneDevice()
+    {
+        const QVariantMap map = DeviceListModel::toVariant(
+            Device{.id = "d1", .name = "Mac", .childName = "Alex", .lastSeen = "2026-01-01T00:00:00Z"});
+        QCOMPARE(map, (QVariantMap{{"id", "d1"}, {"name", "Mac"}, {"childName", "Alex"},
+                                   {"lastSeen", "2026-01-01T00:00:00Z"}}));
     }
 };
 
@@ -555,6 +627,10 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     int status = 0;
+    {
+        DeviceListModelTest test;
+        status |= QTest::qExec(&test, argc, argv);
+    }
     {
         DeviceLoadTest test;
         status |= QTest::qExec(&test, argc, argv);

@@ -46,7 +46,7 @@ private slots:
         const auto vm = create();
         QVERIFY(!vm->isAuthenticated());
         QVERIFY(!vm->user());
-        QVERIFY(!vm->error());
+        QVERIFY(!vm->errors().message());
         QCOMPARE(vm->serverURL(), server->baseUrl());
         QTest::qWait(50);
         QCOMPARE(server->requests().size(), 0);
@@ -66,7 +66,7 @@ private slots:
         const auto vm = create();
         QVERIFY(vm->isAuthenticated());  // the first frame is the device list
         QTRY_VERIFY(!vm->isAuthenticated());
-        QVERIFY(!vm->error());
+        QVERIFY(!vm->errors().message());
         QVERIFY(!storedToken());
         QCOMPARE(server->requests().first().target, QByteArray("/api/v1/auth/me"));
     }
@@ -78,7 +78,7 @@ private slots:
         const auto vm = create();
         QVERIFY(vm->isAuthenticated());
         QTRY_VERIFY(!vm->isAuthenticated());
-        QVERIFY(!vm->error());
+        QVERIFY(!vm->errors().message());
         QCOMPARE(storedToken(), QByteArray("kept"));
     }
 
@@ -98,7 +98,7 @@ private slots:
         const auto vm = create();
         server->enqueue(400, R"({"detail":"Incorrect email or password"})");
         QCoro::waitFor(vm->login(QStringLiteral("p@example.com"), QStringLiteral("nope")));
-        QCOMPARE(vm->error(), std::optional<QString>(QStringLiteral("Incorrect email or password")));
+        QCOMPARE(vm->errors().message(), std::optional<QString>(QStringLiteral("Incorrect email or password")));
         QVERIFY(!vm->isLoading());
         QVERIFY(!vm->isAuthenticated());
     }
@@ -129,7 +129,7 @@ private slots:
         server->enqueue(200, tokenBody);
         server->enqueue(500, "<html>oops</html>");
         QCoro::waitFor(vm->login(QStringLiteral("p@example.com"), QStringLiteral("pw")));
-        QCOMPARE(vm->error(), std::optional<QString>(QStringLiteral("Server error: 500")));
+        QCOMPARE(vm->errors().message(), std::optional<QString>(QStringLiteral("Server error: 500")));
         QVERIFY(!vm->isAuthenticated());
         QCOMPARE(storedToken(), QByteArray("tok-new"));
     }
@@ -139,12 +139,12 @@ private slots:
         const auto vm = create();
         server->enqueue(400, R"({"detail":"first"})");
         QCoro::waitFor(vm->login(QStringLiteral("a"), QStringLiteral("b")));
-        QVERIFY(vm->error());
-        QSignalSpy errors(vm.get(), &AuthViewModel::errorChanged);
+        QVERIFY(vm->errors().message());
+        QSignalSpy errors(&vm->errors(), &ErrorState::messageChanged);
         server->enqueue(200, tokenBody);
         server->enqueue(200, userBody);
         QCoro::waitFor(vm->login(QStringLiteral("a"), QStringLiteral("b")));
-        QVERIFY(!vm->error());
+        QVERIFY(!vm->errors().message());
         QCOMPARE(errors.count(), 1);
     }
 
@@ -171,7 +171,7 @@ private slots:
         vm->logout();
         QVERIFY(!vm->isAuthenticated());
         QVERIFY(!vm->user());
-        QCOMPARE(vm->error(), std::optional<QString>(QStringLiteral("earlier")));
+        QCOMPARE(vm->errors().message(), std::optional<QString>(QStringLiteral("earlier")));
         QTRY_VERIFY(!storedToken());
         const int sent = server->requests().size();
         QTest::qWait(20);
@@ -235,13 +235,13 @@ private slots:
         store->put(lumaro, QStringLiteral("server_url"), "http://127.0.0.1:1");  // what the store still holds
         const auto vm = create();
         store->failWrites(4);
-        QSignalSpy errorChanges(vm.get(), &AuthViewModel::errorChanged);
+        QSignalSpy errorChanges(&vm->errors(), &ErrorState::messageChanged);
         vm->setServerURL(server->baseUrl());
         QCoro::waitFor(vm->storeServerURL());
         QCoro::waitFor(vm->storeServerURL());
         QCOMPARE(errorChanges.size(), 1);
-        QVERIFY2(vm->error().value_or(QString()).contains(QStringLiteral("server address will be used until Lumaro quits, but it will not be remembered")),
-                 qPrintable(vm->error().value_or(QString())));
+        QVERIFY2(vm->errors().message().value_or(QString()).contains(QStringLiteral("server address will be used until Lumaro quits, but it will not be remembered")),
+                 qPrintable(vm->errors().message().value_or(QString())));
 
         server->enqueue(200, tokenBody);
         server->enqueue(200, userBody);
@@ -250,8 +250,8 @@ private slots:
         QCOMPARE(server->requests().size(), 2);
         QCOMPARE(server->requests().at(0).target, QByteArray("/api/v1/auth/login"));
         QCOMPARE(server->requests().at(1).header("Authorization"), QByteArray("Bearer tok-new"));
-        QVERIFY2(vm->error().value_or(QString()).contains(QStringLiteral("sign-in will not be remembered after Lumaro quits")),
-                 qPrintable(vm->error().value_or(QString())));
+        QVERIFY2(vm->errors().message().value_or(QString()).contains(QStringLiteral("sign-in will not be remembered after Lumaro quits")),
+                 qPrintable(vm->errors().message().value_or(QString())));
         QVERIFY(!storedToken());
     }
 

@@ -294,7 +294,7 @@ private slots:
         QVERIFY(act(QStringLiteral("Weekdays downtime start hour"), QAccessibleActionInterface::decreaseAction()));
         QTRY_COMPARE(policyText("downtime_weekday_start"), QStringLiteral("20:00"));
         QVERIFY(act(QStringLiteral("Give 5 minutes bonus"), QAccessibleActionInterface::pressAction()));
-        QTRY_VERIFY(detailVM()->bonusRemainingSeconds().has_value());
+        QTRY_VERIFY(detailVM()->bonus().remainingSeconds().has_value());
         QVERIFY(act(QStringLiteral("Downtime"), QAccessibleActionInterface::toggleAction()));
         QTRY_COMPARE(serviceGet("/policy").value("downtime_enabled", true), false);
         QTRY_VERIFY(!shown("downtimeRows"));
@@ -475,7 +475,7 @@ private slots:
 
         QVERIFY(tabTo("bonusButton5"));
         QTest::keyClick(window, Qt::Key_Return);
-        QTRY_VERIFY(detailVM()->bonusRemainingSeconds().has_value());
+        QTRY_VERIFY(detailVM()->bonus().remainingSeconds().has_value());
         QTRY_VERIFY(focusDrawn("bonusButton5"));
 
         QTest::keyClick(window, Qt::Key_Escape);

@@ -162,7 +162,7 @@ private slots:
         QVERIFY(showDefault());
 
         QTRY_VERIFY(Ui::isShown(item("unlockCodeButton")));
-        QCOMPARE(Ui::text(item("unlockCodeButton")), *vm->currentTOTPCode());
+        QCOMPARE(Ui::text(item("unlockCodeButton")), *vm->unlockCode().code());
         QCOMPARE(Ui::text(item("unlockCodeButton")).size(), 6);
         QCOMPARE(Ui::text(item("unlockValidFor")), text);
         QVERIFY(!Ui::isShown(item("unlockNoSecret")));
@@ -183,7 +183,7 @@ private slots:
 
         QTRY_VERIFY(Ui::isShown(item("unlockCodeButton")));
         Ui::click(window, item("unlockCodeButton"));
-        QCOMPARE(QGuiApplication::clipboard()->text(), *vm->currentTOTPCode());
+        QCOMPARE(QGuiApplication::clipboard()->text(), *vm->unlockCode().code());
         QVERIFY(!QGuiApplication::clipboard()->mimeData()->hasHtml());
         Ui::screenshot(window, QStringLiteral("sections-light"));
     }
@@ -205,16 +205,16 @@ private slots:
     void timerRunsOnlyWhileOnScreen()
     {
         QVERIFY(showDefault());
-        QVERIFY(vm->isGeneratingTOTP());
+        QVERIFY(vm->unlockCode().isRunning());
         // Covered, as by a pushed page.
         window->setProperty("columnShown", false);
-        QVERIFY(!vm->isGeneratingTOTP());
+        QVERIFY(!vm->unlockCode().isRunning());
         window->setProperty("columnShown", true);
-        QVERIFY(vm->isGeneratingTOTP());
+        QVERIFY(vm->unlockCode().isRunning());
         // Gone, as when the screen is popped.
         window->setProperty("unlockShown", false);
         QTRY_VERIFY(!item("unlockSection"));
-        QVERIFY(!vm->isGeneratingTOTP());
+        QVERIFY(!vm->unlockCode().isRunning());
     }
 };
 
@@ -276,7 +276,7 @@ private slots:
         QCOMPARE(Ui::isShown(item("bonusActiveLine")), !text.isEmpty());
         if (!text.isEmpty())
             QCOMPARE(Ui::text(item("bonusActiveText")), text);
-        QVERIFY(!vm->error());
+        QVERIFY(!vm->errors().message());
     }
 };
 
@@ -471,7 +471,7 @@ private slots:
         fx.route("POST", activitiesPath, failure(500));
         Ui::click(window, item("sheetConfirmButton"));
         QTRY_VERIFY(!sheetOpen());
-        QCOMPARE(vm->error(), std::optional<QString>(QStringLiteral("Activity not added: Server error: 500")));
+        QCOMPARE(vm->errors().message(), std::optional<QString>(QStringLiteral("Activity not added: Server error: 500")));
     }
 
     void lateAnswerLeavesALaterOpeningAlone()

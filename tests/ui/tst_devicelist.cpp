@@ -288,7 +288,7 @@ private slots:
         rightClick(row(gone));
         QTRY_VERIFY(menuOpen("deleteRowItem"));
         Ui::click(window, item("deleteRowItem"));
-        QTRY_VERIFY(vm()->error().has_value());
+        QTRY_VERIFY(vm()->errors().message().has_value());
         QVERIFY(rowShown(gone));
 
         // The Delete key on the current row.

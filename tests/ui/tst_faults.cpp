@@ -157,7 +157,7 @@ private slots:
         // connection; a moment later, as a parent would press it, Retry works.
         QTest::qWait(1000);
         QVERIFY(press("retryButton"));
-        QTRY_VERIFY2(shown("deviceInfoSection"), qPrintable(detailVM()->error().value_or(QStringLiteral("no error"))));
+        QTRY_VERIFY2(shown("deviceInfoSection"), qPrintable(detailVM()->errors().message().value_or(QStringLiteral("no error"))));
         QCOMPARE(textOf("detailTitle"), QStringLiteral("Den Mac"));
     }
 
@@ -204,7 +204,7 @@ private slots:
         faults["DELETE /api/v1/devices/d1/activities/a1"] = empty;
         QVERIFY(press("activityDelete"));
         QTRY_VERIFY(shown("errorBanner"));
-        QCOMPARE(textOf("errorBannerText"), *detailVM()->error());
+        QCOMPARE(textOf("errorBannerText"), *detailVM()->errors().message());
         QVERIFY(shown("activityRow"));
     }
 

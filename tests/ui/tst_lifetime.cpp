@@ -106,7 +106,7 @@ class LifetimeTest : public ConsoleTest
             server->releaseHeld();
         if (random.bounded(2)) {
             detailVM()->startSetScreenTimeLimit(135);
-            detailVM()->startGrantBonus(5);
+            detailVM()->bonus().startGrant(5);
         }
         QCoreApplication::processEvents();
         if (!popDetail())
@@ -178,7 +178,7 @@ private slots:
         QTRY_VERIFY(server->heldCount() >= 4);
         server->releaseHeld();
         QTRY_VERIFY(detailVM() && detailVM()->isLoading());
-        detailVM()->startGrantBonus(10);
+        detailVM()->bonus().startGrant(10);
         QTRY_VERIFY(server->heldCount() >= 4);
         session.app()->authVM()->logout();
         QTRY_VERIFY(Ui::isShown(item("submitButton")));

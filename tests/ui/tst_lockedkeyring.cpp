@@ -67,7 +67,7 @@ private slots:
         QCOMPARE(server.requests().at(0).target, QByteArray("/api/v1/auth/login"));
         QVERIFY(server.requests().at(0).body.contains("secret-1"));
         QCOMPARE(server.requests().at(1).header("Authorization"), QByteArray("Bearer tok-locked"));
-        QVERIFY(session.app()->authVM()->error().value_or(QString()).contains(QStringLiteral("sign-in will not be remembered")));
+        QVERIFY(session.app()->authVM()->errors().message().value_or(QString()).contains(QStringLiteral("sign-in will not be remembered")));
         session.quit();
     }
 };

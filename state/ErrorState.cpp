@@ -1,0 +1,39 @@
+#include "ErrorState.h"
+
+#include "Errors.h"
+
+void ErrorState::set(const std::optional<QString>& text)
+{
+    const bool changed = m_message != text;
+    m_message = text;
+    if (changed)
+        emit messageChanged();
+    // The token is gone once this has been seen, so no later request can succeed.
+    if (m_message && *m_message == APIError::unauthorized().errorDescription() && !m_sessionExpired) {
+        m_sessionExpired = true;
+        emit sessionExpiredChanged();
+    }
+    if (m_message)
+        emit raised();
+}
+
+void ErrorState::raise(const QString& text)
+{
+    set(text);
+}
+
+void ErrorState::clear()
+{
+    set(std::nullopt);
+}
+
+QString ErrorState::describe(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        return describeError(e);
+    } catch (...) {
+        return QStringLiteral("Unknown error");
+    }
+}
