@@ -412,7 +412,7 @@ Page {
                 required property int index
                 objectName: "deviceRow_" + deviceId
                 width: ListView.view.width
-                readonly property bool matchesFilter: DeviceFilter.matches(device, root.filterText)
+                readonly property bool matchesFilter: DeviceFilter.matches({ name: name, childName: childName }, root.filterText)
                 visible: matchesFilter
                 implicitHeight: matchesFilter ? implicitContentHeight + topPadding + bottomPadding : 0
                 topPadding: 8

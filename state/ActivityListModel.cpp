@@ -1,5 +1,7 @@
 #include "ActivityListModel.h"
 
+#include "TimeOfDay.h"
+
 #include <algorithm>
 #include <array>
 
@@ -61,6 +63,10 @@ QString ActivityListModel::details(const Activity& activity)
                                              QStringLiteral("Thu"), QStringLiteral("Fri"), QStringLiteral("Sat"),
                                              QStringLiteral("Sun")};
     const qint64 day = std::clamp<qint64>(activity.dayOfWeek, 0, 6);
-    return days[std::size_t(day)] + u' ' + activity.startTime + u'\u2013' + activity.endTime + QStringLiteral("  \u00B1")
-           + QString::number(activity.bufferBeforeMinutes) + u'm';
+    // "16:00–15:00" alone reads as a mistake; it runs past midnight.
+    const QString nextDay = TimeOfDay::endsNextDay(activity.startTime, activity.endTime)
+                                ? QStringLiteral(", ends next day")
+                                : QString();
+    return days[std::size_t(day)] + u' ' + activity.startTime + u'\u2013' + activity.endTime + nextDay
+           + QStringLiteral("  \u00B1") + QString::number(activity.bufferBeforeMinutes) + u'm';
 }

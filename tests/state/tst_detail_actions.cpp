@@ -262,17 +262,23 @@ private slots:
     {
         QTest::addColumn<qint64>("day");
         QTest::addColumn<qint64>("before");
+        QTest::addColumn<QString>("end");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("wednesday") << 2LL << 5LL << QStringLiteral("Wed 16:00\u201317:00  \u00B15m");
-        QTest::newRow("below monday") << -3LL << 0LL << QStringLiteral("Mon 16:00\u201317:00  \u00B10m");
-        QTest::newRow("above sunday") << 9LL << 15LL << QStringLiteral("Sun 16:00\u201317:00  \u00B115m");
+        QTest::newRow("wednesday") << 2LL << 5LL << QStringLiteral("17:00") << QStringLiteral("Wed 16:00\u201317:00  \u00B15m");
+        QTest::newRow("below monday") << -3LL << 0LL << QStringLiteral("17:00") << QStringLiteral("Mon 16:00\u201317:00  \u00B10m");
+        QTest::newRow("above sunday") << 9LL << 15LL << QStringLiteral("17:00") << QStringLiteral("Sun 16:00\u201317:00  \u00B115m");
+        QTest::newRow("past midnight") << 0LL << 5LL << QStringLiteral("15:00")
+                                       << QStringLiteral("Mon 16:00\u201315:00, ends next day  \u00B15m");
+        QTest::newRow("a whole day") << 0LL << 5LL << QStringLiteral("16:00")
+                                     << QStringLiteral("Mon 16:00\u201316:00, ends next day  \u00B15m");
     }
 
     void detailsText()
     {
         QFETCH(qint64, day);
         QFETCH(qint64, before);
-        const Activity activity{"a", "Piano", day, "16:00", "17:00", before, 99, true};
+        QFETCH(QString, end);
+        const Activity activity{"a", "Piano", day, "16:00", end, before, 99, true};
         QTEST(ActivityListModel::details(activity), "expected");
     }
 };

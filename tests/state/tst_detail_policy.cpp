@@ -144,7 +144,7 @@ private slots:
         f.route("GET", policyPath, answer(policyJson(75)));  // the service applied it
         DeviceDetailViewModel vm(deviceId);
         QVERIFY(runTask(vm.setScreenTimeLimit(75)).finished);
-        QCOMPARE(vm.error(), std::optional<QString>(error));
+        QCOMPARE(vm.errors().message(), std::optional<QString>(error));
         QTRY_VERIFY(vm.policy());
         QCOMPARE(vm.policy()->screenTimeLimitMinutes, 75);
         QCOMPARE(f.requestsTo("GET", policyPath).size(), 1);
