@@ -62,8 +62,21 @@ Page {
                                  { deviceId: device.id, initialTitle: device.name, authVM: root.authVM })
     }
 
+    // Asks first: the child's computer stops being managed, for good.
     function deleteRow(index) {
-        vm.deleteAt([index])
+        const device = vm.deviceAt(index)
+        if (!device)
+            return
+        if (!deleteQuestion)
+            deleteQuestion = deleteQuestionComponent.createObject(root)
+        deleteQuestion.ask(device.id, device.name)
+    }
+    property DeleteDeviceDialog deleteQuestion: null
+    Component {
+        id: deleteQuestionComponent
+        DeleteDeviceDialog {
+            onConfirmed: (id) => root.vm.startDeleteDevice(id)
+        }
     }
 
     Component.onCompleted: {

@@ -288,16 +288,35 @@ private slots:
         rightClick(row(gone));
         QTRY_VERIFY(menuOpen("deleteRowItem"));
         Ui::click(window, item("deleteRowItem"));
+        QTRY_VERIFY(shown("deleteDeviceConfirmButton"));
+        Ui::click(window, item("deleteDeviceConfirmButton"));
         QTRY_VERIFY(vm()->errors().message().has_value());
         QVERIFY(rowShown(gone));
 
-        // The Delete key on the current row.
+        // The Delete key on the current row asks first, naming the device;
+        // Escape keeps it, on the service too.
         rightClick(row(doomed));
         QTRY_VERIFY(menuOpen("deleteRowItem"));
         QTest::keyClick(window, Qt::Key_Escape);
         QTRY_VERIFY(!shown("deleteRowItem"));
         QCOMPARE(item("deviceList")->property("currentIndex").toInt(), indexOf(doomed));
         QTest::keyClick(window, Qt::Key_Delete);
+        QTRY_VERIFY(shown("deleteDeviceDialog") || shown("deleteDeviceTitle"));
+        QCOMPARE(textOf("deleteDeviceTitle"), QStringLiteral("Delete \u201CSpare Mac\u201D?"));
+        QTRY_VERIFY(item("deleteDeviceCancelButton")->hasActiveFocus());
+        Ui::screenshot(window, QStringLiteral("delete-device-question"));
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY(!shown("deleteDeviceTitle"));
+        QTest::qWait(100);
+        QVERIFY(rowShown(doomed));
+        QCOMPARE(service.authorizedGet(token, QStringLiteral("/api/v1/devices/") + doomed).status, 200);
+        // Asked again and answered by keyboard: Tab to Delete, Return.
+        QTRY_VERIFY(item("deviceList")->hasActiveFocus());
+        QTest::keyClick(window, Qt::Key_Delete);
+        QTRY_VERIFY(item("deleteDeviceCancelButton") && item("deleteDeviceCancelButton")->hasActiveFocus());
+        QTest::keyClick(window, Qt::Key_Tab);
+        QTRY_VERIFY(item("deleteDeviceConfirmButton")->hasActiveFocus());
+        QTest::keyClick(window, Qt::Key_Return);
         QTRY_VERIFY(!rowShown(doomed));
         QVERIFY(rowShown(gone));
         QVERIFY(rowShown(kept));
