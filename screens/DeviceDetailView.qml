@@ -282,9 +282,10 @@ Page {
 
             ColumnLayout {
                 id: column
-                x: Theme.padding
+                objectName: "detailColumn"
+                x: Math.max(Theme.padding, (scroll.contentWidth - width) / 2)
                 y: Theme.padding
-                width: scroll.contentWidth - 2 * Theme.padding
+                width: Math.min(scroll.contentWidth - 2 * Theme.padding, Theme.contentMaxWidth)
                 spacing: 20
 
                 // Each section is built in slices once the one above it is,

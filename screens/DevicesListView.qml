@@ -343,9 +343,9 @@ Page {
         id: filterField
         objectName: "filterField"
         anchors.top: parent.top
-        anchors.left: parent.left
-        anchors.right: parent.right
+        anchors.horizontalCenter: parent.horizontalCenter
         anchors.margins: Theme.padding
+        width: Math.min(parent.width - 2 * Theme.padding, Theme.contentMaxWidth)
         anchors.bottomMargin: 0
         visible: root.filterShown
         placeholderText: qsTr("Filter by device or child (Ctrl+F)")
@@ -365,9 +365,9 @@ Page {
         id: card
         objectName: "deviceCard"
         anchors.top: filterField.visible ? filterField.bottom : parent.top
-        anchors.left: parent.left
-        anchors.right: parent.right
+        anchors.horizontalCenter: parent.horizontalCenter
         anchors.margins: Theme.padding
+        width: Math.min(parent.width - 2 * Theme.padding, Theme.contentMaxWidth)
         height: Math.min(deviceList.contentHeight + deviceList.topMargin + deviceList.bottomMargin,
                          parent.height - 2 * Theme.padding)
         visible: deviceList.count > 0

@@ -62,6 +62,9 @@ QtObject {
     readonly property int cardRadius: 16
     readonly property int controlRadius: 7
     readonly property int padding: 16
+    // A wide window centres its content at this width rather than pulling
+    // labels and their controls a whole screen apart.
+    readonly property int contentMaxWidth: 720
     // Buttons and text fields alike.
     readonly property int controlHeight: 28
     readonly property int largeControlHeight: 36

@@ -111,6 +111,31 @@ private slots:
 
     void cleanup() { quit(); }
 
+    // A wide window centres the sections at a readable width; a narrow one
+    // gives them all of it.
+    void contentWidthIsCappedAndCentred_data()
+    {
+        QTest::addColumn<int>("windowWidth");
+        QTest::newRow("narrow") << 600;
+        QTest::newRow("wide") << 1400;
+    }
+    void contentWidthIsCappedAndCentred()
+    {
+        QFETCH(int, windowWidth);
+        openDevice();
+        window->resize(windowWidth, 1000);
+        QQuickItem* column = item("detailColumn");
+        QVERIFY(column);
+        QTRY_COMPARE(window->contentItem()->width(), qreal(windowWidth));
+        QTRY_VERIFY(item("detailScroll")->width() > windowWidth - 40);
+        const qreal available = item("detailScroll")->property("contentWidth").toReal() - 2 * 16.0;
+        QTRY_COMPARE(column->width(), std::min<qreal>(available, 720));
+        const auto centre = [column] { return column->mapToScene(QPointF(column->width() / 2, 0)).x(); };
+        QTRY_VERIFY2(std::abs(centre() - window->contentItem()->width() / 2.0) <= 16,
+                     qPrintable(QStringLiteral("%1 of %2").arg(centre()).arg(window->contentItem()->width())));
+        Ui::screenshot(window, QStringLiteral("detail-width-%1").arg(windowWidth));
+    }
+
     void contentShowsEverySectionForTheDevice()
     {
         QCOMPARE(service.heartbeat(apiToken, 42.5, QStringLiteral("2.3.1")).status, 200);
