@@ -2,6 +2,7 @@
 
 #include "LumaroApp.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPointF>
@@ -48,7 +49,8 @@ template <typename... Tests>
 int runConsoleTests(int argc, char** argv)
 {
     LumaroApp::prepare();
-    QGuiApplication app(argc, argv);
+    // As the console runs: Qt Test casts to QApplication where widgets are linked.
+    QApplication app(argc, argv);
     int status = 0;
     const auto run = [&]<typename Test>() {
         Test test;

@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QDateTime>
 #include <QDirIterator>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTest>
@@ -330,7 +331,8 @@ int main(int argc, char* argv[])
 {
     LumaroApp::prepare();
     OutputTap::instance();
-    QGuiApplication app(argc, argv);
+    // As the console runs: Qt Test casts to QApplication where widgets are linked.
+    QApplication app(argc, argv);
     JourneyTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -4,6 +4,7 @@
 #include "UiHarness.h"
 
 #include <QColor>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -157,7 +158,8 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    QGuiApplication app(argc, argv);
+    // As the console runs: Qt Test casts to QApplication where widgets are linked.
+    QApplication app(argc, argv);
     ThemeContrast test;
     return QTest::qExec(&test, argc, argv);
 }
