@@ -44,6 +44,8 @@ ColumnLayout {
                 objectName: "activityDetails"
                 Layout.fillWidth: true
                 text: row.detailsText
+                // The double space only spaces the buffer out on screen.
+                Accessible.name: row.detailsText.replace(/\s+/g, " ")
                 font: Theme.caption
                 color: Theme.secondary
                 elide: Text.ElideRight
