@@ -345,7 +345,7 @@ private slots:
         fx.route("DELETE", activitiesPath + QStringLiteral("/a1"), answer({{"ok", true}}));
         Ui::click(window, item("activityDelete"));
         QTRY_VERIFY(Ui::isShown(item("noActivitiesText")));
-        QCOMPARE(shown("activityRow").size(), 0);
+        QTRY_COMPARE(shown("activityRow").size(), 0);  // the view lets go of the row a moment later
     }
 };
 
@@ -440,7 +440,7 @@ private slots:
 
         fx.server->releaseHeld();
         QTRY_VERIFY(!sheetOpen());
-        QCOMPARE(shown("activityRow").size(), 1);
+        QTRY_COMPARE(shown("activityRow").size(), 1);  // the view builds the row a moment later
     }
 
     // An end before the start runs into the next day and says so; Return in
