@@ -43,7 +43,6 @@ QCoro::Task<std::unique_ptr<AuthViewModel>> AuthViewModel::create()
     APIClient::shared();  // created on first use, here at start-up
     const auto storedURL = co_await KeychainHelper::get(QStringLiteral("server_url"));
     model->m_serverURL = storedURL.value_or(APIClient::defaultServerURL());
-    model->m_rememberedEmail = rememberedEmailSetting();
     const auto token = co_await KeychainHelper::get(QStringLiteral("auth_token"));
     if (token) {
         model->m_isAuthenticated = true;
@@ -52,6 +51,13 @@ QCoro::Task<std::unique_ptr<AuthViewModel>> AuthViewModel::create()
         model->confirmSession(model->m_session);
     }
     co_return model;
+}
+
+QString AuthViewModel::rememberedEmail() const
+{
+    if (!m_rememberedEmail)
+        m_rememberedEmail = rememberedEmailSetting();
+    return *m_rememberedEmail;
 }
 
 void AuthViewModel::setServerURL(const QString& url)
@@ -133,9 +139,9 @@ QCoro::Task<void> AuthViewModel::signIn(std::function<QCoro::Task<TokenResponse>
         User account = co_await APIClient::shared().me();
         if (!self)
             co_return;
-        if (account.email != m_rememberedEmail) {
+        if (account.email != rememberedEmail()) {
             m_rememberedEmail = account.email;
-            rememberEmail(m_rememberedEmail);
+            rememberEmail(account.email);
             emit rememberedEmailChanged();
         }
         setUser(std::move(account));

@@ -58,7 +58,7 @@ public:
     QString serverURL() const { return m_serverURL; }
     void setServerURL(const QString& url);
     static QString defaultServerURL() { return APIClient::defaultServerURL(); }
-    QString rememberedEmail() const { return m_rememberedEmail; }
+    QString rememberedEmail() const;
 
     QVariant userValue() const;
 
@@ -111,7 +111,9 @@ private:
     bool m_isLoading = false;
     ErrorState m_errors{this};
     QString m_serverURL;
-    QString m_rememberedEmail;
+    // Read when the sign-in screen first asks: a start signed in never needs
+    // it, so the settings file stays off the way to the first frame.
+    mutable std::optional<QString> m_rememberedEmail;
     // Counts sign-ins and sign-outs, so a start-up check that ends after one
     // changes nothing.
     quint64 m_session = 0;
