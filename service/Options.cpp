@@ -72,10 +72,10 @@ ParsedOptions parseOptions(int argc, const char* const* argv)
                 return fail(std::string(name) + " takes no value");
             parsed.outcome = ParsedOptions::Outcome::Help;
             return parsed;
-        } else if (name == "--demo" || name == "--quiet") {
+        } else if (name == "--demo" || name == "--quiet" || name == "--test-routes") {
             if (!flag())
                 return fail(std::string(name) + " takes no value");
-            (name == "--demo" ? options.demo : options.quiet) = true;
+            (name == "--demo" ? options.demo : name == "--quiet" ? options.quiet : options.testRoutes) = true;
         } else if (name == "--host") {
             if (!value(text) || text.empty())
                 return fail("--host needs a host name or address");
@@ -146,6 +146,9 @@ Options:
   --policy-delay-ms N    hold back answers to policy updates (PUT .../policy) a
                          further N milliseconds
   --quiet                no request log on standard error
+  --test-routes          for tests only: PUT /api/v1/test/devices/ID/last-seen
+                         with {"seconds_ago": N} sets when the device was last
+                         seen; without it that path does not exist
   --help                 this text
 
 The first line on standard output is the base address, for example

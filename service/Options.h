@@ -15,6 +15,8 @@ struct Options {
     double sessionDays = 30; // a sign-in token unused this long stops working
     // Far beyond a household: a bound so one account cannot fill the database or make its list endless.
     int maxDevices = 500;
+    // Lets tests set a device's last_seen, which otherwise only the agent's own heartbeat moves.
+    bool testRoutes = false;
 };
 
 struct ParsedOptions {

@@ -155,7 +155,7 @@ const std::string& decoyPasswordHash()
 
 } // namespace
 
-Routes::Routes(Database& db, Timing timing, bool logRequests, size_t maxDevicesPerAccount)
+Routes::Routes(Database& db, Timing timing, bool logRequests, size_t maxDevicesPerAccount, bool testRoutes)
     : db_(db)
     , timing_(timing)
     , logRequests_(logRequests)
@@ -180,6 +180,8 @@ Routes::Routes(Database& db, Timing timing, bool logRequests, size_t maxDevicesP
         { "POST", { "api", "v1", "devices", "{}", "grant-bonus" }, &Routes::grantBonus },
         { "POST", { "api", "v1", "agent", "heartbeat" }, &Routes::heartbeat },
     };
+    if (testRoutes)
+        routes_.push_back({ "PUT", { "api", "v1", "test", "devices", "{}", "last-seen" }, &Routes::setLastSeen });
 }
 
 void Routes::install(GuardedServer& server)
@@ -506,5 +508,18 @@ Json Routes::heartbeat(const Call& call)
     const int64_t now = nowMillis();
     if (!db_.recordHeartbeat(*deviceId, beat.agentVersion, beat.minutesUsed, localDay(now), now))
         throw HttpError(401, "Could not validate credentials");
+    return ok();
+}
+
+Json Routes::setLastSeen(const Call& call)
+{
+    const Account account = requireAccount(call.request);
+    const Device device = requireDevice(account, call.params[0]);
+    const Json body = parseObjectBody(call.request.body);
+    const auto found = body.find("seconds_ago");
+    if (found == body.end() || !found->is_number_integer() || found->get<int64_t>() < 0
+        || found->get<int64_t>() > 10LL * 365 * 86'400)
+        throw HttpError(422, "seconds_ago must be a whole number of seconds from 0 to ten years");
+    db_.touchDevice(device.id, nowMillis() - found->get<int64_t>() * 1000);
     return ok();
 }

@@ -20,7 +20,8 @@ public:
         std::chrono::milliseconds policyUpdateDelay { 0 }; // on top of answerDelay
     };
 
-    Routes(Database& db, Timing timing, bool logRequests, size_t maxDevicesPerAccount);
+    // `testRoutes` adds what only tests may use (see setLastSeen).
+    Routes(Database& db, Timing timing, bool logRequests, size_t maxDevicesPerAccount, bool testRoutes = false);
     void install(GuardedServer& server);
 
 private:
@@ -60,6 +61,8 @@ private:
     Json getUsage(const Call& call);
     Json grantBonus(const Call& call);
     Json heartbeat(const Call& call);
+    // Moves a device's last_seen into the past, as an agent long silent would have left it.
+    Json setLastSeen(const Call& call);
 
     Database& db_;
     const Timing timing_;

@@ -143,7 +143,7 @@ int main(int argc, char** argv)
 
     Routes routes(*db,
                   { std::chrono::milliseconds(options.delayMs), std::chrono::milliseconds(options.policyDelayMs) },
-                  !options.quiet, static_cast<size_t>(options.maxDevices));
+                  !options.quiet, static_cast<size_t>(options.maxDevices), options.testRoutes);
     routes.install(*server);
 
     std::optional<std::string> onlineDevice;

@@ -79,7 +79,7 @@ private slots:
         const Run run = runService({ "--help" });
         QCOMPARE(run.exitCode, 0);
         for (const char* text : { "--host", "--port", "--db", "--cert", "--key", "--demo", "--delay-ms",
-                                  "--policy-delay-ms", "--session-days", "--max-devices", "--quiet", "parent@example.com", "lumaro-demo" })
+                                  "--policy-delay-ms", "--session-days", "--max-devices", "--quiet", "--test-routes", "parent@example.com", "lumaro-demo" })
             QVERIFY2(run.out.contains(text), text);
     }
 

@@ -205,6 +205,42 @@ private slots:
         QCOMPARE(reply.detail(), std::string("Could not validate credentials"));
     }
 
+    // Tests of the console move a device's last_seen back; a service run
+    // without --test-routes must not let anyone do that.
+    void lastSeenIsSetOnlyWithTestRoutes_data()
+    {
+        QTest::addColumn<bool>("testRoutes");
+        QTest::addColumn<bool>("otherAccount");
+        QTest::addColumn<std::string>("body");
+        QTest::addColumn<int>("status");
+        QTest::newRow("two hours ago") << true << false << std::string(R"({"seconds_ago":7200})") << 200;
+        QTest::newRow("not without the option") << false << false << std::string(R"({"seconds_ago":7200})") << 404;
+        QTest::newRow("not another parent's device") << true << true << std::string(R"({"seconds_ago":7200})") << 404;
+        QTest::newRow("no negative age") << true << false << std::string(R"({"seconds_ago":-1})") << 422;
+        QTest::newRow("whole seconds") << true << false << std::string(R"({"seconds_ago":1.5})") << 422;
+    }
+    void lastSeenIsSetOnlyWithTestRoutes()
+    {
+        QFETCH(bool, testRoutes);
+        QFETCH(bool, otherAccount);
+        QFETCH(std::string, body);
+        QFETCH(int, status);
+        LiveService tested(testRoutes ? QStringList { "--db", ":memory:", "--test-routes" }
+                                      : QStringList { "--db", ":memory:" });
+        QVERIFY2(tested.start(), qPrintable(tested.error()));
+        const std::string owner = tested.signUp("owner@example.com");
+        const json device = tested.createDevice(owner);
+        QCOMPARE(tested.post("/api/v1/agent/heartbeat", device["api_token"], { { "agent_version", "1.0" } }).status, 200);
+        const std::string caller = otherAccount ? tested.signUp("other@example.com") : owner;
+        const std::string path = "/api/v1/test/devices/" + device["id"].get<std::string>() + "/last-seen";
+        QCOMPARE(tested.sendRaw("PUT", path, caller, body).status, status);
+        const double age = secondsSince(tested.get(devicePath(device), owner).value["last_seen"]);
+        if (status == 200)
+            QVERIFY2(std::abs(age - 7200) < 5, std::to_string(age).c_str());
+        else
+            QVERIFY2(std::abs(age) < 5, std::to_string(age).c_str());
+    }
+
 private:
     LiveService service;
     std::string token;
