@@ -190,8 +190,11 @@ void Watcher::checkPresence(Tracked& tracked, qint64 now)
     const Device& device = tracked.device;
     const std::optional<qint64> seen = momentMs(device.lastSeen);
 
-    if (seen && tracked.seenBefore && tracked.previousSeenMs && *seen - *tracked.previousSeenMs > hourMs
-        && now - *seen < onlineWindowMs) {
+    const bool online = seen && now - *seen < onlineWindowMs;
+    // A device online at the last round may have stayed online while no
+    // round ran (the parent's computer asleep): its gap says nothing then.
+    if (online && tracked.seenBefore && !tracked.onlineAtLastRound && tracked.previousSeenMs
+        && *seen - *tracked.previousSeenMs > hourMs) {
         const int hours = int((*seen - *tracked.previousSeenMs) / hourMs);
         raise(WatchEvent::Kind::cameOnline, tracked, tr("%1 is online again").arg(device.name),
               hours == 1 ? tr("It had not been seen for an hour.")
@@ -212,6 +215,7 @@ void Watcher::checkPresence(Tracked& tracked, qint64 now)
               tr("It was last seen %1.").arg(device.lastSeenText()));
     }
     tracked.previousSeenMs = seen;
+    tracked.onlineAtLastRound = online;
 
     if (tracked.bonusUntilMs && now >= *tracked.bonusUntilMs) {
         raise(WatchEvent::Kind::bonusEnded, tracked, tr("The bonus time on %1 has ended").arg(device.name),

@@ -119,6 +119,7 @@ private:
         Device device{};
         std::optional<qint64> previousSeenMs{};  // last_seen as of the round before
         bool seenBefore = false;                 // known from an earlier round
+        bool onlineAtLastRound = false;
         std::optional<QString> lastSeenAtUsage{};
         qint64 usageFetchedAt = -1;
         qint64 policyFetchedAt = -1;

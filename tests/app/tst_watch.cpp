@@ -24,7 +24,7 @@ Q_DECLARE_METATYPE(WatchEvent)
 class WatchTest : public QObject
 {
     Q_OBJECT
-    ServiceProcess service;
+    ServiceProcess service{{QStringLiteral("--test-routes")}};
     std::shared_ptr<MemoryCredentialStore> store;
     std::unique_ptr<NotificationStandIn> standIn;
     QString token;
@@ -205,6 +205,52 @@ private slots:
         QTRY_COMPARE(standIn->calls.size(), 1);
         QCOMPARE(standIn->calls.front().summary, QStringLiteral("Alex's MacBook has not been seen for 25 hours"));
         QVERIFY(!standIn->calls.front().actions.contains(QStringLiteral("bonus15")));
+    }
+
+    void comingBackIsToldOnce_data()
+    {
+        QTest::addColumn<int>("minutesAway");
+        QTest::addColumn<bool>("onlineWhenLastChecked");  // no round ran while it was away
+        QTest::addColumn<int>("expected");
+        QTest::newRow("back after 2 h") << 120 << false << 1;
+        QTest::newRow("back after 50 min") << 50 << false << 0;
+        QTest::newRow("online at the last round, 2 h ago") << 120 << true << 0;
+    }
+
+    void comingBackIsToldOnce()
+    {
+        QFETCH(int, minutesAway);
+        QFETCH(bool, onlineWhenLastChecked);
+        QFETCH(int, expected);
+        const Enrolled device = enrol();
+        QCOMPARE(service.heartbeat(device.apiToken, 0).status, 200);
+        QCOMPARE(service.authorizedPut(token, "/api/v1/test/devices/" + device.id + "/last-seen",
+                                       json{{"seconds_ago", minutesAway * 60}})
+                     .status,
+                 200);
+        if (onlineWhenLastChecked) {
+            const qint64 then = QDateTime::currentMSecsSinceEpoch() - qint64(minutesAway) * 60'000 + 30'000;
+            Clock::setSource([then] { return then; });
+        }
+
+        Watcher watcher;
+        watcher.setIntervals(quick());
+        DesktopNotifier notifier(&watcher);
+        QSignalSpy raised(&watcher, &Watcher::raised);
+        QVERIFY(runTask(watcher.poll()).finished);
+        Clock::setSource({});
+        QCOMPARE(service.heartbeat(device.apiToken, 0).status, 200);
+        QVERIFY(runTask(watcher.poll()).finished);
+        QVERIFY(runTask(watcher.poll()).finished);
+        QVERIFY2(watcher.lastError().isEmpty(), qPrintable(watcher.lastError()));
+
+        QCOMPARE(raised.size(), expected);
+        if (expected == 0)
+            return;
+        QCOMPARE(raised.front().front().value<WatchEvent>().kind, WatchEvent::Kind::cameOnline);
+        QTRY_COMPARE(standIn->calls.size(), 1);
+        QCOMPARE(standIn->calls.front().summary, QStringLiteral("Alex's MacBook is online again"));
+        QCOMPARE(standIn->calls.front().body, QStringLiteral("It had not been seen for 2 hours."));
     }
 
     void bonusEndIsToldOnce()
