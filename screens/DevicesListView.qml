@@ -52,6 +52,15 @@ Page {
     function selectRow(index) {
         deviceList.currentIndex = index >= 0 && index < deviceList.count ? index : -1
     }
+    // Up (-1), Down (+1) or a new filter (0): the current row stays on one on show.
+    function stepRow(step) {
+        selectRow(DeviceFilter.stepFrom(vm.rows, filterText, deviceList.currentIndex, step))
+    }
+    // Enter or Delete must never reach a device the filter has hidden.
+    onFilterTextChanged: {
+        if (deviceList.currentIndex >= 0)
+            stepRow(0)
+    }
 
     function openDevice(index) {
         const device = vm.deviceAt(index)
@@ -387,7 +396,7 @@ Page {
             activeFocusOnTab: true
             onActiveFocusChanged: {
                 if (activeFocus && currentIndex < 0 && count > 0)
-                    root.selectRow(0)
+                    root.stepRow(0)
             }
             keyNavigationEnabled: false
             boundsBehavior: Flickable.StopAtBounds
@@ -405,8 +414,8 @@ Page {
             Accessible.name: "Devices"
             ScrollBar.vertical: ScrollBar {}
 
-            Keys.onUpPressed: root.selectRow(Math.max(0, currentIndex - 1))
-            Keys.onDownPressed: root.selectRow(Math.min(count - 1, currentIndex + 1))
+            Keys.onUpPressed: root.stepRow(-1)
+            Keys.onDownPressed: root.stepRow(1)
             Keys.onDeletePressed: {
                 if (currentIndex >= 0)
                     root.deleteRow(currentIndex)

@@ -97,8 +97,9 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("alexShown");
         QTest::addColumn<bool>("samShown");
-        QTest::newRow("light, a child's name") << false << "sam" << false << true;
-        QTest::newRow("dark, a device's name") << true << "MacBook" << true << false;
+        QTest::addColumn<int>("shownRow");
+        QTest::newRow("light, a child's name") << false << "sam" << false << true << 1;
+        QTest::newRow("dark, a device's name") << true << "MacBook" << true << false << 0;
     }
 
     void filterByName()
@@ -107,6 +108,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(bool, alexShown);
         QFETCH(bool, samShown);
+        QFETCH(int, shownRow);
         if (dark)
             QGuiApplication::setPalette(Ui::darkPalette());
         QVERIFY(launchSignedIn());
@@ -127,6 +129,17 @@ private slots:
         QTRY_COMPARE(rowShown(QStringLiteral("Alex")), alexShown);
         QTRY_COMPARE(rowShown(QStringLiteral("Sam")), samShown);
         Ui::screenshot(window, QStringLiteral("filter") + (dark ? QStringLiteral("-dark") : QString()));
+        // Down goes to the rows; Up and Down then stay on the one row on
+        // show, so Return opens the device that can be seen.
+        QTest::keyClick(window, Qt::Key_Down);
+        QTRY_VERIFY(item("deviceList")->hasActiveFocus());
+        QCOMPARE(item("deviceList")->property("currentIndex").toInt(), shownRow);
+        for (const Qt::Key key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}) {
+            QTest::keyClick(window, key);
+            QCOMPARE(item("deviceList")->property("currentIndex").toInt(), shownRow);
+        }
+        QTest::keyClick(window, Qt::Key_F, Qt::ControlModifier);
+        QTRY_VERIFY(item("filterField")->hasActiveFocus());
         // Escape clears it and every row comes back.
         QTest::keyClick(window, Qt::Key_Escape);
         QTRY_VERIFY(!shown("filterField"));
