@@ -280,6 +280,20 @@ Page {
                             }
                         }
                         MenuItem {
+                            id: closeWindowItem
+                            objectName: "closeWindowItem"
+                            text: qsTr("Close Window")
+                            leftPadding: accountMenu.inset
+                            Accessible.role: Accessible.MenuItem
+                            Accessible.name: text
+                            Accessible.onPressAction: closeWindowItem.triggered()
+                            contentItem: MenuRowText { text: closeWindowItem.text; shortcutText: "Ctrl+W" }
+                            onTriggered: {
+                                accountMenu.close()
+                                root.Window.window.close()
+                            }
+                        }
+                        MenuItem {
                             id: quitItem
                             objectName: "quitItem"
                             text: qsTr("Quit")
@@ -331,6 +345,13 @@ Page {
                 horizontalAlignment: Text.AlignHCenter
             }
 
+            IconButton {
+                objectName: "filterButton"
+                symbol: "magnifyingglass"
+                Accessible.name: qsTr("Filter Devices")
+                shortcutText: "Ctrl+F"
+                onClicked: root.showFilter()
+            }
             IconButton {
                 objectName: "refreshButton"
                 symbol: "arrow.clockwise"

@@ -25,7 +25,8 @@ Text {
         "plus.circle.fill": 0xe147,         // add_circle
         "trash": 0xe872,                    // delete
         "arrow.clockwise": 0xe5d5,          // refresh
-        "chevron.left": 0xe5cb              // chevron_left
+        "chevron.left": 0xe5cb,             // chevron_left
+        "magnifyingglass": 0xe8b6           // search
     })
 
     text: codePoints[name] !== undefined ? String.fromCodePoint(codePoints[name]) : ""

@@ -78,6 +78,27 @@ private slots:
         QTRY_VERIFY(!shown("aboutService"));
     }
 
+    // The account menu names the key beside each item a key reaches.
+    void menuShowsEveryShortcut()
+    {
+        QVERIFY(launchSignedIn());
+        Ui::click(window, item("accountMenuButton"));
+        QTRY_VERIFY(shown("closeWindowItem"));
+        const std::pair<const char*, const char*> items[] = {
+            {"preferencesItem", "Ctrl+,"}, {"aboutItem", ""}, {"closeWindowItem", "Ctrl+W"}, {"quitItem", "Ctrl+Q"}};
+        for (const auto& [name, key] : items) {
+            const QObject* row = item(name)->property("contentItem").value<QObject*>();
+            QVERIFY2(row, name);
+            QCOMPARE(row->property("shortcutText").toString(), QString::fromLatin1(key));
+        }
+        // It does what its key does.
+        QSignalSpy hidden(window, SIGNAL(hiddenToTray()));
+        window->setProperty("keepsRunning", true);
+        Ui::click(window, item("closeWindowItem"));
+        QTRY_VERIFY(!window->isVisible());
+        QCOMPARE(hidden.size(), 1);
+    }
+
     void closingWithATrayHides()
     {
         QVERIFY(launchSignedIn());

@@ -419,6 +419,7 @@ private slots:
             {"accountMenuButton", QStringLiteral("Account")},
             {"refreshButton", QStringLiteral("Refresh (F5)")},
             {"addDeviceButton", QStringLiteral("Add Device (Ctrl+N)")},
+            {"filterButton", QStringLiteral("Filter Devices (Ctrl+F)")},
         };
         const auto shownTip = [this](const char* name) {
             QObject* tip = item(name)->property("toolTip").value<QObject*>();
