@@ -41,6 +41,26 @@ bool isTransportFailure(QNetworkReply::NetworkError error)
            || error == QNetworkReply::UnknownProxyError || error == QNetworkReply::ProtocolFailure;
 }
 
+// Failures before anything reached the service. Qt reports an unreachable
+// network or host as an unknown network error.
+bool isUnreachable(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Scheme, host and port: where the parent's sign-in may go.
 bool sameOrigin(const QUrl& a, const QUrl& b)
 {
@@ -267,7 +287,7 @@ QCoro::Task<QByteArray> APIClient::send(QString method, QString path, std::optio
         if (change && (error == QNetworkReply::RemoteHostClosedError || error == QNetworkReply::ContentReSendError))
             throw APIError::outcomeUnknown();
         if (error != QNetworkReply::NoError)
-            throw TransportError(raw->errorString());
+            throw TransportError(raw->errorString(), isUnreachable(error));
         throw APIError::invalidResponse();
     }
     const qint64 status = statusAttribute.toLongLong();
@@ -287,7 +307,7 @@ QCoro::Task<QByteArray> APIClient::send(QString method, QString path, std::optio
     if (shortBody)
         throw TransportError(QStringLiteral("The connection closed before the whole answer arrived"));
     if (isTransportFailure(error))
-        throw TransportError(raw->errorString());
+        throw TransportError(raw->errorString(), isUnreachable(error));
 
     // Only a request that carried the token can find it expired; a refused
     // sign-in is wrong credentials and falls through to the service's text.

@@ -95,7 +95,16 @@ private:
 class TransportError final : public LumaroError
 {
 public:
-    using LumaroError::LumaroError;
+    // `unreachable`: nothing got through to the service (refused, no such
+    // host, no route, no answer to the connection attempt), as opposed to a
+    // failure on the way (TLS, a connection cut mid-answer, a cancel).
+    explicit TransportError(const QString& text, bool unreachable = false)
+        : LumaroError(text), m_unreachable(unreachable) {}
+
+    bool unreachable() const { return m_unreachable; }
+
+private:
+    bool m_unreachable;
 };
 
 // An answer that does not decode into the expected record; names the first bad key.
@@ -118,4 +127,16 @@ inline QString describeError(const std::exception& e)
     if (const auto* error = dynamic_cast<const LumaroError*>(&e))
         return error->text();
     return QString::fromUtf8(e.what());
+}
+
+// The service could not be reached, or did not answer in time: what the
+// parent can act on (the network, the address, the service being up) is the
+// same for all of these, whatever the network layer called it.
+inline bool failedToReach(const std::exception& e)
+{
+    if (const auto* transport = dynamic_cast<const TransportError*>(&e))
+        return transport->unreachable();
+    if (const auto* api = dynamic_cast<const APIError*>(&e))
+        return api->kind() == APIError::Kind::timedOut;
+    return false;
 }

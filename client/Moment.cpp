@@ -97,7 +97,7 @@ std::optional<QDateTime> parseMoment(QStringView text)
     return local.addSecs((leapSecond ? 1 : 0) - offsetSeconds);
 }
 
-bool isOnline(const std::optional<QString>& lastSeen)
+bool isOnline(const std::optional<QString>& lastSeen, qint64 fetchedAtMs)
 {
     if (!lastSeen)
         return false;
@@ -105,5 +105,8 @@ bool isOnline(const std::optional<QString>& lastSeen)
     if (!moment)
         return false;
     constexpr qint64 onlineWindowMs = 180'000;
-    return Clock::nowMSecs() - moment->toMSecsSinceEpoch() < onlineWindowMs;
+    const qint64 now = Clock::nowMSecs();
+    if (fetchedAtMs > 0 && now - fetchedAtMs >= onlineWindowMs)
+        return false;
+    return now - moment->toMSecsSinceEpoch() < onlineWindowMs;
 }

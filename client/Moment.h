@@ -16,4 +16,7 @@ std::optional<QDateTime> parseMoment(QStringView text);
 // A device is online when it was last seen less than 180 seconds ago by
 // Clock. A moment ahead of the clock counts as online (the service's clock
 // may run a little ahead of ours); a missing or unreadable one as offline.
-bool isOnline(const std::optional<QString>& lastSeen);
+// `fetchedAtMs` (0: now) is when lastSeen came from the service: figures
+// older than the window cannot tell that the device is online now, even when
+// the service's clock runs ahead of ours.
+bool isOnline(const std::optional<QString>& lastSeen, qint64 fetchedAtMs = 0);

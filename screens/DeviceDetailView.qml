@@ -163,14 +163,15 @@ Page {
         Label {
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 4
-            text: "Error"
+            objectName: "errorHeading"
+            text: root.vm.errors.heading !== "" ? root.vm.errors.heading : "Error"
             font: Theme.title2
             color: Theme.primary
         }
         Label {
             objectName: "errorText"
             Layout.fillWidth: true
-            Announcement { text: parent.text }
+            Announcement { text: root.vm.errors.heading !== "" ? root.vm.errors.heading + ". " + parent.text : parent.text }
             text: root.vm.errors.message !== undefined ? root.vm.errors.message : ""
             textFormat: Text.PlainText
             font: Theme.body
@@ -201,6 +202,7 @@ Page {
     }
 
     ErrorBanner {
+        id: banner
         errors: root.vm.errors
         applies: root.vm.policy !== undefined
         onSignInAgain: root.signInAgain()
@@ -215,6 +217,8 @@ Page {
     Loader {
         objectName: "detailContent"
         anchors.fill: parent
+        // Above the banner, never under it: it must not cover the control being edited.
+        anchors.bottomMargin: banner.visible ? banner.height + 2 * Theme.padding : 0
         active: root.vm.policy !== undefined
         sourceComponent: ScrollView {
             id: scroll
@@ -244,6 +248,8 @@ Page {
                 target: root.Window.window
                 function onActiveFocusItemChanged() { scroll.reveal(root.Window.activeFocusItem) }
             }
+            // A banner taking room keeps the control being edited in sight.
+            onHeightChanged: reveal(root.Window.activeFocusItem)
 
             // While the screen slides away, the sections below sight go, one
             // per event-loop turn, so little is left to tear down at the end.

@@ -15,8 +15,10 @@ Item {
     // The list's clock; read by the status bindings so they are evaluated
     // again against the clock without a reload.
     property real now: 0
+    // When the list's figures came (ms since the epoch, 0 for now): old ones never say "Online".
+    property real fetchedAt: 0
 
-    readonly property bool online: now >= 0 && Presentation.isOnline(lastSeen)
+    readonly property bool online: now >= 0 && Presentation.isOnline(lastSeen, fetchedAt)
 
     implicitWidth: Math.max(nameText.implicitWidth, childText.implicitWidth) + 12 + statusDot.width + 6
                    + statusText.implicitWidth
@@ -67,7 +69,7 @@ Item {
         objectName: "statusText"
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        text: row.now >= 0 ? Presentation.statusText(row.lastSeen) : ""
+        text: row.now >= 0 ? Presentation.statusText(row.lastSeen, row.fetchedAt) : ""
         font: Theme.caption
         color: Theme.secondary
         textFormat: Text.PlainText

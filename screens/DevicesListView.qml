@@ -390,16 +390,27 @@ Page {
         Keys.onDownPressed: deviceList.forceActiveFocus()
     }
 
+    StaleNote {
+        id: staleNote
+        objectName: "listStaleNote"
+        anchors.top: filterField.visible ? filterField.bottom : parent.top
+        anchors.left: card.left
+        anchors.topMargin: Theme.padding
+        freshness: root.vm.freshness
+        onRetry: root.load()
+    }
+
     // The devices as one grouped card that grows with its rows.
     Rectangle {
         id: card
         objectName: "deviceCard"
-        anchors.top: filterField.visible ? filterField.bottom : parent.top
+        anchors.top: staleNote.visible ? staleNote.bottom : filterField.visible ? filterField.bottom : parent.top
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.margins: Theme.padding
         width: Math.min(parent.width - 2 * Theme.padding, Theme.contentMaxWidth)
+        // Down to the banner, never under it, and below the filter field when it shows.
         height: Math.min(deviceList.contentHeight + deviceList.topMargin + deviceList.bottomMargin,
-                         parent.height - 2 * Theme.padding)
+                         (listBanner.visible ? listBanner.y : parent.height) - Theme.padding - y)
         visible: deviceList.count > 0
         radius: Theme.cardRadius - 4
         color: Theme.material
@@ -464,7 +475,7 @@ Page {
                 rightPadding: 14
                 focusPolicy: Qt.NoFocus
                 // Read by the screen reader; moves on with the row's own status.
-                readonly property bool online: listClock.now >= 0 && Presentation.isOnline(lastSeen)
+                readonly property bool online: listClock.now >= 0 && Presentation.isOnline(lastSeen, root.vm.freshness.updatedAt)
                 Accessible.role: Accessible.Button
                 Accessible.name: "Open " + name + ", " + (online ? "online" : "offline")
                 Accessible.description: childName
@@ -474,6 +485,7 @@ Page {
                     name: rowItem.name
                     childName: rowItem.childName
                     lastSeen: rowItem.lastSeen
+                    fetchedAt: root.vm.freshness.updatedAt
                     now: listClock.now
                 }
 
@@ -531,6 +543,7 @@ Page {
     }
 
     ErrorBanner {
+        id: listBanner
         errors: root.vm.errors
         applies: !root.vm.showsErrorState
         onSignInAgain: root.authVM.logout()
@@ -574,6 +587,7 @@ Page {
         sourceComponent: LoadErrorView {
             objectName: "listLoadError"
             text: root.vm.errors.message !== undefined ? root.vm.errors.message : ""
+            heading: root.vm.errors.heading
             sessionExpired: root.vm.errors.sessionExpired
             onRetry: root.load()
             onSignInAgain: root.authVM.logout()

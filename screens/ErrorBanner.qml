@@ -27,7 +27,9 @@ Rectangle {
     border.width: 1
     // Announced when it appears, not only drawn.
     Accessible.role: Accessible.AlertMessage
-    Accessible.name: root.errors.message !== undefined ? root.errors.message : ""
+    Accessible.name: root.errors.message === undefined ? ""
+                     : root.errors.heading !== "" ? root.errors.heading + ". " + root.errors.message
+                     : root.errors.message
 
     Connections {
         target: root.errors
@@ -54,15 +56,31 @@ Rectangle {
                 size: 18
                 color: Theme.red
             }
-            Label {
-                objectName: "errorBannerText"
+            // Plain words first, the network layer's own text below them.
+            ColumnLayout {
                 Layout.fillWidth: true
-                text: root.errors.message !== undefined ? root.errors.message : ""
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                font: Theme.callout
-                color: Theme.primary
-                Accessible.ignored: true
+                spacing: 1
+                Label {
+                    objectName: "errorBannerHeading"
+                    Layout.fillWidth: true
+                    visible: text !== ""
+                    text: root.errors.heading
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font: Theme.headline
+                    color: Theme.primary
+                    Accessible.ignored: true
+                }
+                Label {
+                    objectName: "errorBannerText"
+                    Layout.fillWidth: true
+                    text: root.errors.message !== undefined ? root.errors.message : ""
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font: Theme.callout
+                    color: root.errors.heading !== "" ? Theme.secondary : Theme.primary
+                    Accessible.ignored: true
+                }
             }
             // After a 401 nothing but a new sign-in can succeed.
             BorderedButton {

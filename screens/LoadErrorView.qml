@@ -9,6 +9,9 @@ ColumnLayout {
     id: root
 
     required property string text
+    // Plain words for the kind of failure ("Can't reach the service"); the
+    // text then follows as the technical detail.
+    property string heading: ""
     // After a 401 only a new sign-in can succeed, so no Retry.
     property bool sessionExpired: false
 
@@ -26,14 +29,15 @@ ColumnLayout {
     Label {
         Layout.alignment: Qt.AlignHCenter
         Layout.topMargin: 4
-        text: "Error"
+        objectName: "loadErrorHeading"
+        text: root.heading !== "" ? root.heading : "Error"
         font: Theme.title2
         color: Theme.primary
     }
     Label {
         objectName: "loadErrorText"
         Layout.fillWidth: true
-        Announcement { text: parent.text }
+        Announcement { text: root.heading !== "" ? root.heading + ". " + root.text : root.text }
         text: root.text
         textFormat: Text.PlainText
         font: Theme.body

@@ -55,6 +55,12 @@ Rectangle {
                 }
             }
         }
+        StaleNote {
+            objectName: "detailStaleNote"
+            Layout.alignment: Qt.AlignRight
+            freshness: root.vm.freshness
+            onRetry: root.vm.startLoad()
+        }
 
         RowLayout {
             Layout.alignment: Qt.AlignHCenter

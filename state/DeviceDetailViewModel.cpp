@@ -203,7 +203,7 @@ QVariantList DeviceDetailViewModel::usageValue() const
 
 bool DeviceDetailViewModel::deviceIsOnline() const
 {
-    return m_device && isOnline(m_device->lastSeen);
+    return m_device && isOnline(m_device->lastSeen, m_freshness.updatedAt());
 }
 
 QString DeviceDetailViewModel::deviceLastSeenText() const
@@ -281,14 +281,16 @@ QCoro::Task<void> DeviceDetailViewModel::load()
             co_await settle(activitiesTask);
         if (!self || serial != m_newestLoad)
             co_return;
+        m_freshness.failed();
         const bool reported = std::exchange(m_loadFailing, true);
         if (!(isRefresh && reported))
-            m_errors.raise(ErrorState::describe(failure));
+            m_errors.raise(failure);
         co_return;
     }
     if (serial != m_newestLoad)
         co_return;
     m_loadFailing = false;
+    m_freshness.updated();
 
     if (deviceAnswers == m_deviceAnswers)
         setDevice(std::move(device));
@@ -329,7 +331,17 @@ void DeviceDetailViewModel::attachEdits()
         disconnect(m_edits, nullptr, this, nullptr);
     m_edits = &PolicyEdits::shared().queue(m_deviceId);
     connect(m_edits, &PolicyEditQueue::answered, this, [this](const Policy& policy) { setPolicy(policy); });
-    connect(m_edits, &PolicyEditQueue::sendFailed, this, [this](const QString& text) { m_errors.raise(text); });
+    connect(m_edits, &PolicyEditQueue::sendFailed, this, [this](const std::exception_ptr& failure) {
+        m_errors.raise(failure);
+        m_editFailureShown = m_errors.message();
+    });
+    connect(m_edits, &PolicyEditQueue::stateChanged, this, [this] {
+        // A new send makes the last one's failure old news; a failure of
+        // something else stays on show.
+        if (m_edits->isSending() && std::exchange(m_editFailureShown, std::nullopt) == m_errors.message()
+            && m_errors.message())
+            m_errors.clear();
+    });
     connect(m_edits, &PolicyEditQueue::stateChanged, this, &DeviceDetailViewModel::editsChanged);
 }
 
@@ -471,7 +483,7 @@ QCoro::Task<void> DeviceDetailViewModel::createActivity(ActivityCreate activity)
         failure = std::current_exception();
     }
     if (failure && self) {
-        m_errors.raise(QStringLiteral("Activity not added: ") + ErrorState::describe(failure));
+        m_errors.raise(failure, QStringLiteral("Activity not added: "));
         reloadIfOutcomeUnknown(failure);
     }
 }
@@ -499,8 +511,8 @@ QCoro::Task<void> DeviceDetailViewModel::toggleActivity(Activity activity)
         failure = std::current_exception();
     }
     if (failure && self)
-        m_errors.raise((activity.enabled ? QStringLiteral("Activity not turned off: ") : QStringLiteral("Activity not turned on: "))
-                 + ErrorState::describe(failure));
+        m_errors.raise(failure, activity.enabled ? QStringLiteral("Activity not turned off: ")
+                                                 : QStringLiteral("Activity not turned on: "));
 }
 
 QCoro::Task<void> DeviceDetailViewModel::deleteActivity(Activity activity)
@@ -519,7 +531,7 @@ QCoro::Task<void> DeviceDetailViewModel::deleteActivity(Activity activity)
         failure = std::current_exception();
     }
     if (failure && self) {
-        m_errors.raise(QStringLiteral("Activity not deleted: ") + ErrorState::describe(failure));
+        m_errors.raise(failure, QStringLiteral("Activity not deleted: "));
         reloadIfOutcomeUnknown(failure);
     }
 }
@@ -547,7 +559,7 @@ QCoro::Task<void> DeviceDetailViewModel::updateDeviceName(QString name, QString 
         failure = std::current_exception();
     }
     if (failure && self)
-        m_errors.raise(QStringLiteral("Device not renamed: ") + ErrorState::describe(failure));
+        m_errors.raise(failure, QStringLiteral("Device not renamed: "));
 }
 
 // ---- QML forms -----------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "ActivityListModel.h"
 #include "BonusGrant.h"
 #include "ErrorState.h"
+#include "Freshness.h"
 #include "PolicyEditQueue.h"
 #include "TodayFigures.h"
 #include "UnlockCode.h"
@@ -71,6 +72,9 @@ class DeviceDetailViewModel : public QObject
     Q_PROPERTY(QString policyEditFailure READ policyEditFailure NOTIFY policyEditsChanged)
     // The last failure; cleared only when a load starts.
     Q_PROPERTY(ErrorState* errors READ errorsObject CONSTANT)
+    // When the device's figures came from the service, and whether a later
+    // fetch failed.
+    Q_PROPERTY(Freshness* freshness READ freshness CONSTANT)
     // The unlock code and its countdown, following the loaded device's secret.
     Q_PROPERTY(UnlockCode* unlockCode READ unlockCodeObject CONSTANT)
     // The running bonus and the grant of more.
@@ -102,6 +106,7 @@ public:
     ErrorState& errors() { return m_errors; }
     const ErrorState& errors() const { return m_errors; }
     ErrorState* errorsObject() { return &m_errors; }
+    Freshness* freshness() { return &m_freshness; }
     UnlockCode& unlockCode() { return m_unlockCode; }
     UnlockCode* unlockCodeObject() { return &m_unlockCode; }
     BonusGrant& bonus() { return m_bonus; }
@@ -230,6 +235,7 @@ private:
     int m_loadCount = 0;
     int m_saveCount = 0;
     ErrorState m_errors{this};
+    Freshness m_freshness{this};
     UnlockCode m_unlockCode{this};
     BonusGrant m_bonus{m_errors, this};
     TodayFigures m_today{this};
@@ -249,6 +255,8 @@ private:
     quint64 m_nextLoad = 0;
     // Set by refresh() for the load it starts; taken by that load at once.
     bool m_nextLoadIsRefresh = false;
+    // The banner's text when it shows the last policy send's failure.
+    std::optional<QString> m_editFailureShown;
     // The last load failed and its error was shown.
     bool m_loadFailing = false;
     // Only the load started last applies what it fetched.

@@ -73,12 +73,14 @@ QCoro::Task<void> DevicesViewModel::loadDevices()
             co_return;
         dropDeleted(devices);
         setDevices(std::move(devices));
+        m_freshness.updated();
         setFetchFailed(false);
         setLoading(false);
-    } catch (const std::exception& e) {
+    } catch (const std::exception&) {
         if (!self || serial != m_newestLoad)
             co_return;
-        m_errors.raise(describeError(e));
+        m_errors.raise(std::current_exception());
+        m_freshness.failed();
         setFetchFailed(true);
         setLoading(false);
     }
@@ -98,19 +100,24 @@ QCoro::Task<void> DevicesViewModel::refreshDevices()
         auto devices = co_await APIClient::shared().listDevices(m_scope);
         if (!self || newest != m_newestLoad)
             co_return;
-        m_refreshFailing = false;
+        // The outage its failure told of is over.
+        if (std::exchange(m_refreshFailing, false) && m_errors.message() == m_refreshError)
+            m_errors.clear();
         setFetchFailed(false);
         dropDeleted(devices);
         // One that did not change is not published again.
         if (devices != m_rows.devices())
             setDevices(std::move(devices));
-    } catch (const std::exception& e) {
+        m_freshness.updated();
+    } catch (const std::exception&) {
         if (!self)
             co_return;
+        m_freshness.failed();
         setFetchFailed(true);
         if (std::exchange(m_refreshFailing, true))
             co_return;
-        m_errors.raise(describeError(e));
+        m_errors.raise(std::current_exception());
+        m_refreshError = m_errors.message();
     }
 }
 
@@ -120,9 +127,9 @@ QCoro::Task<std::optional<Device>> DevicesViewModel::createDevice(QString name, 
     std::optional<Device> created;
     try {
         created = co_await APIClient::shared().createDevice(name, childName, m_scope);
-    } catch (const std::exception& e) {
+    } catch (const std::exception&) {
         if (self) {
-            m_errors.raise(describeError(e));
+            m_errors.raise(std::current_exception());
             if (outcomeUnknown(std::current_exception()))
                 loadDevices();  // never throws; shows whether it was created
         }
@@ -145,9 +152,9 @@ QCoro::Task<void> DevicesViewModel::deleteDevice(QString id)
         auto remaining = devices();
         dropDeleted(remaining);
         setDevices(std::move(remaining));
-    } catch (const std::exception& e) {
+    } catch (const std::exception&) {
         if (self) {
-            m_errors.raise(describeError(e));
+            m_errors.raise(std::current_exception());
             if (outcomeUnknown(std::current_exception()))
                 loadDevices();
         }

@@ -4,6 +4,7 @@
 #include "Device.h"
 #include "DeviceListModel.h"
 #include "ErrorState.h"
+#include "Freshness.h"
 
 #include <QAbstractListModel>
 #include <QObject>
@@ -36,6 +37,8 @@ class DevicesViewModel : public QObject
     // The last fetch failed with no devices on show: the screen shows the
     // error with Retry in the list's place.
     Q_PROPERTY(bool showsErrorState READ showsErrorState NOTIFY showsErrorStateChanged)
+    // When the rows came from the service, and whether a later fetch failed.
+    Q_PROPERTY(Freshness* freshness READ freshness CONSTANT)
 
 public:
     explicit DevicesViewModel(QObject* parent = nullptr);
@@ -50,6 +53,7 @@ public:
     bool showsErrorState() const { return m_hasLoaded && devices().empty() && !m_isLoading && m_fetchFailed; }
 
     QAbstractItemModel* rows() { return &m_rows; }
+    Freshness* freshness() { return &m_freshness; }
 
     // The device's map at this position, or undefined when there is none.
     Q_INVOKABLE QVariant deviceAt(int position) const;
@@ -100,8 +104,10 @@ private:
     // The last load or refresh failed, so what shows may not be the account's.
     bool m_fetchFailed = false;
     ErrorState m_errors{this};
+    Freshness m_freshness{this};
     // The last refresh failed and its error was shown.
     bool m_refreshFailing = false;
+    std::optional<QString> m_refreshError;
     quint64 m_newestLoad = 0;
     // Devices this list deleted: a load that was answered before the delete
     // must not bring them back.

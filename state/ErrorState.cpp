@@ -4,8 +4,19 @@
 
 void ErrorState::set(const std::optional<QString>& text)
 {
-    const bool changed = m_message != text;
+    show(text, {});
+}
+
+void ErrorState::raise(const std::exception_ptr& failure, const QString& lead)
+{
+    show(lead + describe(failure), headingFor(failure));
+}
+
+void ErrorState::show(const std::optional<QString>& text, const QString& heading)
+{
+    const bool changed = m_message != text || m_heading != heading;
     m_message = text;
+    m_heading = text ? heading : QString();
     if (changed)
         emit messageChanged();
     // The token is gone once this has been seen, so no later request can succeed.
@@ -35,5 +46,16 @@ QString ErrorState::describe(const std::exception_ptr& failure)
         return describeError(e);
     } catch (...) {
         return QStringLiteral("Unknown error");
+    }
+}
+
+QString ErrorState::headingFor(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        return failedToReach(e) ? tr("Can't reach the service") : QString();
+    } catch (...) {
+        return {};
     }
 }

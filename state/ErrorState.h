@@ -20,6 +20,10 @@ class ErrorState : public QObject
 
     // Text of the last failure, or undefined.
     Q_PROPERTY(QVariant message READ messageValue NOTIFY messageChanged)
+    // Plain words for the kind of failure, shown above `message` (which then
+    // holds the technical text): "Can't reach the service" when nothing got
+    // through to it. Empty when the message says it all.
+    Q_PROPERTY(QString heading READ heading NOTIFY messageChanged)
     // A request has failed because the session expired: the screens offer
     // "Sign In Again" in place of a retry that cannot succeed. Stays true.
     Q_PROPERTY(bool sessionExpired READ sessionExpired NOTIFY sessionExpiredChanged)
@@ -31,14 +35,21 @@ public:
     bool sessionExpired() const { return m_sessionExpired; }
     QVariant messageValue() const { return m_message ? QVariant(*m_message) : QVariant(); }
 
+    const QString& heading() const { return m_heading; }
+
     // Shows a failure; raised() follows even when the text is the same.
     void raise(const QString& text);
+    // Shows a caught failure: `lead` (what did not happen, "Device not
+    // renamed: ") and its description, under the heading its kind has.
+    void raise(const std::exception_ptr& failure, const QString& lead = {});
     // Shows nothing (a new start); sessionExpired stays.
     void clear();
     void set(const std::optional<QString>& text);
 
     // The user-readable text of a caught failure.
     static QString describe(const std::exception_ptr& failure);
+    // The heading a caught failure is shown under; empty for none.
+    static QString headingFor(const std::exception_ptr& failure);
 
 signals:
     void messageChanged();
@@ -47,6 +58,9 @@ signals:
     void raised();
 
 private:
+    void show(const std::optional<QString>& text, const QString& heading);
+
     std::optional<QString> m_message;
+    QString m_heading;
     bool m_sessionExpired = false;
 };

@@ -84,7 +84,7 @@ QCoro::Task<void> PolicyEditQueue::run()
             m_failure = ErrorState::describe(failure);
             m_running = false;
             emit stateChanged();
-            emit sendFailed(*m_failure);
+            emit sendFailed(failure);
             if (outcomeUnknown(failure))
                 co_await reload();
             co_return;

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
+#include <exception>
 #include <map>
 #include <memory>
 #include <optional>
@@ -55,7 +56,7 @@ public:
 
 signals:
     void answered(const Policy& policy);
-    void sendFailed(const QString& text);
+    void sendFailed(const std::exception_ptr& failure);
     // isSending, failure or the unsaved fields changed.
     void stateChanged();
 

@@ -21,9 +21,9 @@ std::optional<QString> momentText(const QVariant& value)
 
 Presentation::Presentation(QObject* parent) : QObject(parent) {}
 
-bool Presentation::isOnline(const QVariant& lastSeen) const
+bool Presentation::isOnline(const QVariant& lastSeen, double fetchedAt) const
 {
-    return ::isOnline(momentText(lastSeen));
+    return ::isOnline(momentText(lastSeen), qint64(fetchedAt));
 }
 
 QString Presentation::lastSeenText(const QVariant& lastSeen) const
@@ -31,9 +31,9 @@ QString Presentation::lastSeenText(const QVariant& lastSeen) const
     return Device{.lastSeen = momentText(lastSeen)}.lastSeenText();
 }
 
-QString Presentation::statusText(const QVariant& lastSeen) const
+QString Presentation::statusText(const QVariant& lastSeen, double fetchedAt) const
 {
-    return isOnline(lastSeen) ? QStringLiteral("Online") : lastSeenText(lastSeen);
+    return isOnline(lastSeen, fetchedAt) ? QStringLiteral("Online") : lastSeenText(lastSeen);
 }
 
 void Presentation::copyText(const QString& text) const

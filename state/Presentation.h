@@ -20,12 +20,14 @@ class Presentation final : public QObject
 public:
     explicit Presentation(QObject* parent = nullptr);
 
-    // Seen less than 180 seconds ago; a moment ahead of the clock counts as online.
-    Q_INVOKABLE bool isOnline(const QVariant& lastSeen) const;
+    // Seen less than 180 seconds ago; a moment ahead of the clock counts as
+    // online. `fetchedAt` (ms since the epoch, 0 for now) is when the screen's
+    // figures came: older than 180 seconds, they never say online.
+    Q_INVOKABLE bool isOnline(const QVariant& lastSeen, double fetchedAt = 0) const;
     // "never", "just now", "N min ago", "N hr ago" or "N days ago".
     Q_INVOKABLE QString lastSeenText(const QVariant& lastSeen) const;
     // What a device row shows: "Online" while online, else the age.
-    Q_INVOKABLE QString statusText(const QVariant& lastSeen) const;
+    Q_INVOKABLE QString statusText(const QVariant& lastSeen, double fetchedAt = 0) const;
 
     // Empties the system clipboard, then leaves exactly this plain text on
     // it, so nothing copied earlier (an image, rich text) rides along.

@@ -115,7 +115,8 @@ private slots:
                                                {"downtime_start", "20:00"},
                                                {"downtime_end", "06:00"}}));
         QCOMPARE(vm.policy()->screenTimeLimitMinutes, 45);
-        QVERIFY(vm.errors().message());  // success does not clear it
+        // The new send took the old failure's banner away when it started.
+        QCOMPARE(vm.errors().message(), std::nullopt);
     }
 
     // A send that went out and got no readable answer may have been applied:

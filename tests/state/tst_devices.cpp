@@ -1,5 +1,6 @@
 // The device list model against a scripted service: loading and its
 // failures, creating with its reload, and deleting row by row.
+#include "Clock.h"
 #include "DevicesViewModel.h"
 #include "KeychainHelper.h"
 #include "MemoryCredentialStore.h"
@@ -8,7 +9,9 @@
 
 #include <QAbstractItemModelTester>
 #include <QMap>
+#include <QLocale>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -623,6 +626,106 @@ private slots:
     }
 };
 
+// What the parent reads when the list could not be fetched: plain words
+// first when the service was not reached, and how old the rows on show are.
+class DeviceFailureWordsTest : public DevicesFixture
+{
+    Q_OBJECT
+
+private slots:
+    void init() { setUp(); }
+    void cleanup()
+    {
+        APIClient::shared().setTransferTimeout(std::chrono::milliseconds(15'000));
+        Clock::setSource({});
+        tearDown();
+    }
+
+    void headingSaysWhetherTheServiceWasReached_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<QString>("message");
+        const QString unreached = QStringLiteral("Can't reach the service");
+        QTest::newRow("connection refused") << "refused" << unreached << "Connection refused";
+        QTest::newRow("no answer in time") << "stall" << unreached << "The service did not answer in time";
+        QTest::newRow("service error") << "500" << QString() << "Database is down";
+        QTest::newRow("closed without an answer") << "close" << QString() << "Connection closed";
+    }
+
+    void headingSaysWhetherTheServiceWasReached()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, heading);
+        QFETCH(QString, message);
+        if (how == QLatin1String("refused")) {
+            // A port just given up: nothing listens there.
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost));
+            const quint16 port = probe.serverPort();
+            probe.close();
+            store->put(QString::fromLatin1(KeychainHelper::service), QStringLiteral("server_url"),
+                       QStringLiteral("http://127.0.0.1:%1").arg(port).toUtf8());
+        } else if (how == QLatin1String("stall")) {
+            Response stall = answer(listJson({"a"}));
+            stall.action = Response::Action::Stall;
+            route("GET", listPath, stall);
+            APIClient::shared().setTransferTimeout(std::chrono::milliseconds(300));
+        } else if (how == QLatin1String("500")) {
+            route("GET", listPath, answer(json{{"detail", "Database is down"}}, 500));
+        } else {
+            route("GET", listPath, closed());
+        }
+        DevicesViewModel vm;
+        QVERIFY(runTask(vm.loadDevices()).succeeded());
+        QCOMPARE(vm.errors().heading(), heading);
+        QVERIFY2(vm.errors().message().value_or(QString()).startsWith(message),
+                 qPrintable(vm.errors().message().value_or(QStringLiteral("(none)"))));
+    }
+
+    void failedRefreshSaysHowOldTheRowsAre()
+    {
+        const QDateTime fetched(QDate::currentDate(), QTime(14, 2));
+        qint64 now = fetched.toMSecsSinceEpoch();
+        Clock::setSource([&now] { return now; });
+        DevicesViewModel vm;
+        QVERIFY(!vm.freshness()->stale());
+        loadFirst(vm, {"a"});
+        QVERIFY(!vm.freshness()->stale());
+
+        now += 5 * 60'000;
+        route("GET", listPath, answer(json{{"detail", "Database is down"}}, 500));
+        QVERIFY(runTask(vm.refreshDevices()).succeeded());
+        QVERIFY(vm.freshness()->stale());
+        QCOMPARE(vm.freshness()->updatedText(),
+                 QStringLiteral("Updated ") + QLocale().toString(QTime(14, 2), QLocale::ShortFormat));
+        QCOMPARE(qint64(vm.freshness()->updatedAt()), fetched.toMSecsSinceEpoch());
+
+        // The next day the time alone would read as today's.
+        now += 24 * 3600'000;
+        QVERIFY(vm.freshness()->updatedText().contains(QLocale().toString(fetched, QLocale::ShortFormat)));
+
+        // Back: the rows are current and the outage's banner goes.
+        routes.clear();
+        route("GET", listPath, answer(listJson({"a"})));
+        QVERIFY(runTask(vm.refreshDevices()).succeeded());
+        QVERIFY(!vm.freshness()->stale());
+        QCOMPARE(qint64(vm.freshness()->updatedAt()), now);
+        QCOMPARE(vm.errors().message(), std::nullopt);
+        Clock::setSource({});  // before `now` goes
+    }
+
+    // Nothing on show is not old: the error state says it instead.
+    void firstFailureIsNotStale()
+    {
+        route("GET", listPath, answer(json{{"detail", "Database is down"}}, 500));
+        DevicesViewModel vm;
+        QVERIFY(runTask(vm.loadDevices()).succeeded());
+        QVERIFY(vm.showsErrorState());
+        QVERIFY(!vm.freshness()->stale());
+    }
+};
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -641,6 +744,10 @@ int main(int argc, char** argv)
     }
     {
         DeviceDeleteTest test;
+        status |= QTest::qExec(&test, argc, argv);
+    }
+    {
+        DeviceFailureWordsTest test;
         status |= QTest::qExec(&test, argc, argv);
     }
     return status;

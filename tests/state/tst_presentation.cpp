@@ -67,6 +67,30 @@ private slots:
         QCOMPARE(presentation.statusText(lastSeen), status);
     }
 
+    // Figures fetched longer ago than the online window cannot say a device
+    // is online now, whatever its last_seen (the service's clock may be ahead).
+    void oldFiguresNeverSayOnline_data()
+    {
+        QTest::addColumn<QVariant>("lastSeen");
+        QTest::addColumn<qint64>("fetchedSecondsAgo");  // -1: fetched now
+        QTest::addColumn<bool>("online");
+        QTest::newRow("fresh figures") << secondsAgo(60) << qint64(-1) << true;
+        QTest::newRow("fetched 2 min ago, seen 1 s before") << secondsAgo(121) << qint64(120) << true;
+        QTest::newRow("fetched 179 s ago") << secondsAgo(179) << qint64(179) << true;
+        QTest::newRow("fetched 180 s ago") << secondsAgo(180) << qint64(180) << false;
+        QTest::newRow("service clock ahead, fetched 10 min ago") << secondsAgo(-300) << qint64(600) << false;
+    }
+
+    void oldFiguresNeverSayOnline()
+    {
+        QFETCH(QVariant, lastSeen);
+        QFETCH(qint64, fetchedSecondsAgo);
+        QFETCH(bool, online);
+        const double fetchedAt = fetchedSecondsAgo < 0 ? 0.0 : double(fixedNow - fetchedSecondsAgo * 1000);
+        QCOMPARE(presentation.isOnline(lastSeen, fetchedAt), online);
+        QCOMPARE(presentation.statusText(lastSeen, fetchedAt) == QStringLiteral("Online"), online);
+    }
+
     void statusMovesOnWithTheClock()
     {
         const QVariant seen = secondsAgo(0);

@@ -63,6 +63,11 @@ private slots:
         service.stop();
         QVERIFY(press("weekdaysStepperIncrement"));
         QVERIFY(bannerShows(QStringLiteral("Connection refused")));
+        // Plain words first, and over none of the content: the controls end above it.
+        QCOMPARE(textOf("errorBannerHeading"), QStringLiteral("Can't reach the service"));
+        const auto bottomOf = [](const QQuickItem* shown) { return shown->mapToScene({0, shown->height()}).y(); };
+        QTRY_VERIFY(bottomOf(item("detailScroll")) <= item("errorBanner")->mapToScene({0, 0}).y());
+        QVERIFY(bottomOf(item("weekdaysStepperIncrement")) <= item("errorBanner")->mapToScene({0, 0}).y());
         // The service never took the edit, so the stepper shows what it holds.
         QCOMPARE(textOf("weekdaysStepperValue"), QStringLiteral("2h 0m"));
         QVERIFY(!detailVM()->isSaving());
@@ -73,11 +78,23 @@ private slots:
         QVERIFY(press("bonusButton5"));
         QVERIFY(bannerShows(QStringLiteral("Bonus not granted: Connection refused")));
 
+        // A failed refresh says how old the figures on show are.
+        QVERIFY(!shown("detailStaleNote"));
+        detailVM()->startRefresh();
+        QTRY_VERIFY(shown("detailStaleNote"));
+        QCOMPARE(textOf("staleText"), detailVM()->freshness()->updatedText() + QStringLiteral(" ·"));
+        QVERIFY(textOf("staleText").startsWith(QStringLiteral("Updated ")));
+        Ui::scrollTo(window, item("detailStaleNote"));
+        Ui::screenshot(window, QStringLiteral("fault-detail-stale"));
+
         QVERIFY(press("backButton"));
         QTRY_VERIFY(!item("deviceDetailView") && settled());
-        // The reload on coming back failed; the row stays.
+        // The reload on coming back failed; the row stays, said to be old.
         QVERIFY(bannerShows(QStringLiteral("Connection refused")));
         QVERIFY(shown(qPrintable(QStringLiteral("deviceRow_") + id)));
+        QTRY_VERIFY(shown("listStaleNote"));
+        QVERIFY(bottomOf(item("deviceCard")) <= item("errorBanner")->mapToScene({0, 0}).y());
+        Ui::screenshot(window, QStringLiteral("fault-list-stale"));
 
         // A failed create keeps the sheet and both names.
         QVERIFY(press("addDeviceButton"));
