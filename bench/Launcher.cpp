@@ -3,6 +3,10 @@
 // way there (each store read, the window's load, the list's request):
 //   --expect sign-in     the sign-in screen
 //   --expect devices=N   the device list with N devices and its rows on show
+//   --without-desktop    as the console started before its desktop side: a
+//                        QGuiApplication, no single-instance check, no saved
+//                        geometry, no watcher, notifications or tray; the
+//                        start-up benchmark runs both in turns
 #include "APIClient.h"
 #include "DevicesViewModel.h"
 #include "FirstFrame.h"
@@ -18,6 +22,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -82,39 +87,48 @@ bool devicesShown(QQuickWindow* window, int expected)
 int main(int argc, char* argv[])
 {
     QString expect = QStringLiteral("sign-in");
-    for (int i = 1; i + 1 < argc; ++i)
-        if (QByteArray(argv[i]) == "--expect")
+    bool withoutDesktop = false;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--expect" && i + 1 < argc)
             expect = QString::fromLocal8Bit(argv[i + 1]);
+        withoutDesktop = withoutDesktop || QByteArray(argv[i]) == "--without-desktop";
+    }
 
     mark("main");
     LumaroApp::prepare();
-    QApplication application(argc, argv);
+    const std::unique_ptr<QGuiApplication> application =
+        withoutDesktop ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QApplication>(argc, argv);
     KeychainHelper::setStore(std::make_shared<TimedStore>());
     mark("application constructed");
-    // As main() does; each start here is the only one, so it always listens.
-    if (SingleInstance::handOver())
-        return 0;
-    mark("no other instance found");
-    auto* instance = new SingleInstance(&application);
-    QObject::connect(&APIClient::shared(), &APIClient::allRequestsSent, &application, [] { mark("requests sent"); });
+    SingleInstance* instance = nullptr;
+    if (!withoutDesktop) {
+        // As main() does; each start here is the only one, so it always listens.
+        if (SingleInstance::handOver())
+            return 0;
+        mark("no other instance found");
+        instance = new SingleInstance(application.get());
+    }
+    QObject::connect(&APIClient::shared(), &APIClient::allRequestsSent, application.get(), [] { mark("requests sent"); });
     auto* app = new LumaroApp;
-    QObject::connect(app, &LumaroApp::windowCreated, &application, [app, expect, instance] {
+    QObject::connect(app, &LumaroApp::windowCreated, application.get(), [app, expect, instance] {
         mark("window loaded");
         QQuickWindow* window = app->window();
         if (!window) {
             QCoreApplication::exit(1);
             return;
         }
-        DesktopSession::restoreGeometry(window);
-        // The watcher, its notifications and the tray once the first frame is out.
-        QObject::connect(window, &QQuickWindow::frameSwapped, app, [app, window, instance] {
+        if (instance) {
+            DesktopSession::restoreGeometry(window);
+            // The watcher, its notifications and the tray once the first frame is out.
+            QObject::connect(window, &QQuickWindow::frameSwapped, app, [app, window, instance] {
             QTimer::singleShot(0, app, [app, window, instance] {
                 mark("desktop session starts");
                 new DesktopSession(app->authVM(), window, app);
                 instance->listen();
                 mark("desktop session started");
             });
-        }, Qt::SingleShotConnection);
+            }, Qt::SingleShotConnection);
+        }
         if (expect == QLatin1String("sign-in")) {
             reportFirstReadyFrame(window, [window] {
                 return Bench::isShown(Bench::find(window, QStringLiteral("emailField")));
@@ -129,7 +143,7 @@ int main(int argc, char* argv[])
         }
     });
     auto started = app->start();
-    const int code = application.exec();
+    const int code = QGuiApplication::exec();
     std::fflush(nullptr);
     std::_Exit(code);
 }

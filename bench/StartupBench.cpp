@@ -122,13 +122,25 @@ int main(int argc, char* argv[])
         const Launch s = launch(console, {QStringLiteral("--expect"), QStringLiteral("sign-in")});
         QCoro::waitFor(KeychainHelper::save(QStringLiteral("auth_token"), token));
         const Launch l = launch(console, {QStringLiteral("--expect"), QStringLiteral("devices=20")});
-        if (!b.ok || !s.ok || !l.ok)
+        // The same start without the desktop side, in turns with it.
+        const Launch lw = launch(console, {QStringLiteral("--expect"), QStringLiteral("devices=20"),
+                                           QStringLiteral("--without-desktop")});
+        QCoro::waitFor(KeychainHelper::deleteKey(QStringLiteral("auth_token")));
+        const Launch sw = launch(console, {QStringLiteral("--expect"), QStringLiteral("sign-in"),
+                                           QStringLiteral("--without-desktop")});
+        QCoro::waitFor(KeychainHelper::save(QStringLiteral("auth_token"), token));
+        if (!b.ok || !s.ok || !l.ok || !lw.ok || !sw.ok)
             return 1;
         if (round == 0)
             continue;
         ms["bare"].push_back(b.ms);
         ms["signin"].push_back(s.ms);
         ms["list"].push_back(l.ms);
+        ms["list without desktop"].push_back(lw.ms);
+        ms["signin without desktop"].push_back(sw.ms);
+        ms["list with/without desktop"].push_back(100.0 * (l.ms / lw.ms - 1.0));
+        ms["signin with/without desktop"].push_back(100.0 * (s.ms / sw.ms - 1.0));
+        mib["list without desktop"].push_back(lw.peakMiB);
         mib["bare"].push_back(b.peakMiB);
         mib["signin"].push_back(s.peakMiB);
         mib["list"].push_back(l.peakMiB);
@@ -141,9 +153,15 @@ int main(int argc, char* argv[])
     report.metric("bare window: first frame", "ms", ms["bare"]);
     report.metric("sign-in screen: first frame", "ms", ms["signin"]);
     report.metric("list of 20 devices: first frame", "ms", ms["list"]);
+    report.metric("sign-in screen without the desktop side: first frame", "ms", ms["signin without desktop"]);
+    report.metric("list of 20 without the desktop side: first frame", "ms", ms["list without desktop"]);
+    // Pair by pair, so a machine's drift between rounds cancels out.
+    report.metric("sign-in first frame, the desktop side's share", "%", ms["signin with/without desktop"]);
+    report.metric("list first frame, the desktop side's share", "%", ms["list with/without desktop"]);
     report.metric("bare window: VmHWM", "MiB", mib["bare"]);
     report.metric("sign-in screen: VmHWM", "MiB", mib["signin"]);
     report.metric("list of 20 devices: VmHWM", "MiB", mib["list"]);
+    report.metric("list of 20 without the desktop side: VmHWM", "MiB", mib["list without desktop"]);
     auto med = [](const std::vector<double>& v) { return Bench::Stats::of(v).median; };
     const double bareMs = med(ms["bare"]), bareMiB = med(mib["bare"]);
     report.check("sign-in first frame / bare", med(ms["signin"]), bareMs, med(ms["signin"]) / bareMs, 1.5, "<= 1.5x");
@@ -157,6 +175,8 @@ int main(int argc, char* argv[])
     for (const char* kind : {"bare window", "sign-in", "list of 20"})
         timelines[kind].report(report, std::string("timeline, ") + kind);
     report.note("ratios compare medians; the list run includes the service round trip and two keyring reads");
+    report.note("without the desktop side: a QGuiApplication, no single-instance check, no saved geometry, no "
+                "watcher, notifications or tray; the same binary, so linking Qt Widgets is in both");
     report.note("timeline: ms from spawn; the console's store reads are timed in the child around the real store");
     report.finish();
     service.stop();
