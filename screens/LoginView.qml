@@ -135,18 +135,36 @@ Item {
                     }
                 }
 
-                Label {
-                    objectName: "errorText"
+                // Plain words first when the service was not reached; the text below says how.
+                ColumnLayout {
                     Layout.fillWidth: true
                     Layout.leftMargin: Theme.padding
                     Layout.rightMargin: Theme.padding
                     visible: root.authVM.errors.message !== undefined
-                    text: root.authVM.errors.message !== undefined ? root.authVM.errors.message : ""
-                    // Announced as it appears, not only drawn.
-                    Announcement { text: parent.visible ? parent.text : "" }
-                    color: Theme.red
-                    font: Theme.callout
-                    wrapMode: Text.Wrap
+                    spacing: 2
+                    Label {
+                        objectName: "errorHeading"
+                        Layout.fillWidth: true
+                        visible: text !== ""
+                        text: root.authVM.errors.heading
+                        color: Theme.red
+                        font: Theme.headline
+                        wrapMode: Text.Wrap
+                    }
+                    Label {
+                        objectName: "errorText"
+                        Layout.fillWidth: true
+                        text: root.authVM.errors.message !== undefined ? root.authVM.errors.message : ""
+                        // Announced as it appears, not only drawn.
+                        Announcement {
+                            text: !parent.visible ? ""
+                                  : root.authVM.errors.heading !== "" ? root.authVM.errors.heading + ". " + parent.text
+                                  : parent.text
+                        }
+                        color: Theme.red
+                        font: Theme.callout
+                        wrapMode: Text.Wrap
+                    }
                 }
 
                 ProminentButton {

@@ -150,10 +150,10 @@ QCoro::Task<void> AuthViewModel::signIn(std::function<QCoro::Task<TokenResponse>
             m_errors.set(sessionNotKept);
         setAuthenticated(true);
         setLoading(false);
-    } catch (const std::exception& e) {
+    } catch (const std::exception&) {
         if (!self)
             co_return;
-        m_errors.set(describeError(e));
+        m_errors.raise(std::current_exception());
         setLoading(false);
         emit signInFailed();
     }

@@ -194,6 +194,8 @@ private slots:
         QCOMPARE(UiSession::storedEntry(QStringLiteral("server_url")), std::optional<QString>(service.baseUrl()));
         signIn(QStringLiteral("pat@example.com"), QStringLiteral("wrong"));
         QTRY_COMPARE(Ui::text(item("errorText")), QStringLiteral("Incorrect email or password"));
+        // The service answered: its text says it all.
+        QVERIFY(!Ui::isShown(item("errorHeading")));
 
         // With OK the typed address is stored as typed and used by the next request.
         Ui::click(window, item("serverSettingsButton"));
@@ -206,6 +208,10 @@ private slots:
         // Nothing listens there: the transport's own text replaces the service's.
         QTRY_VERIFY(!Ui::text(item("errorText")).isEmpty()
                     && Ui::text(item("errorText")) != QStringLiteral("Incorrect email or password"));
+        // ...under plain words first.
+        QVERIFY(Ui::isShown(item("errorHeading")));
+        QCOMPARE(Ui::text(item("errorHeading")), QStringLiteral("Can't reach the service"));
+        Ui::screenshot(window, QStringLiteral("sign-in-unreachable"));
     }
 
     void unfoldingWithNothingStoredShowsDefaultAddress()
