@@ -22,8 +22,6 @@ void Delivery::setDeviceId(const QString& id)
 void Delivery::setDevice(const std::optional<Device>& device)
 {
     m_device = device;
-    if (m_device)
-        m_deliveries.observe(*m_device);  // its changed() updates this when it notes a contact
     update();
 }
 
@@ -36,6 +34,10 @@ void Delivery::tick()
 
 void Delivery::update()
 {
+    // Also when a change is recorded after the copy that shows the contact
+    // arrived. A contact noted emits changed(), which comes back here.
+    if (m_device && m_device->id == m_deviceId)
+        m_deliveries.observe(*m_device);
     // Nothing is said about a device not yet loaded: its name and state are unknown.
     const Deliveries::Phase phase = m_device && !m_deviceId.isEmpty()
                                         ? m_deliveries.phase(m_deviceId, m_device->lastSeen)
