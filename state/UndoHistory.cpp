@@ -116,6 +116,13 @@ void UndoHistory::recordActivityDeletion(const QString& deviceId, const QString&
     push({deviceId, tr("Activity %1 deleted on %2").arg(deleted.name, deviceName), std::move(again)});
 }
 
+void UndoHistory::clear()
+{
+    m_entries.clear();
+    m_outcome.clear();
+    emit changed();
+}
+
 QCoro::Task<void> UndoHistory::send(const Entry& entry)
 {
     APIClient& api = APIClient::shared();

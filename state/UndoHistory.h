@@ -57,6 +57,9 @@ public:
     void recordRename(const Device& before, const Device& after);
     void recordActivityDeletion(const QString& deviceId, const QString& deviceName, const Activity& deleted);
 
+    // Forgets every change: another account's devices are not this one's.
+    void clear();
+
     // Takes back the newest change; nothing while one is being undone.
     QCoro::Task<void> undo();
     // Never throws; the outcome shows in `outcome`.
