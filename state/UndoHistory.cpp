@@ -23,11 +23,6 @@ UndoHistory* UndoHistory::create(QQmlEngine*, QJSEngine*)
     return &shared();
 }
 
-UndoHistory::UndoHistory(QObject* parent)
-    : QObject(parent)
-{
-}
-
 QString UndoHistory::fieldLabel(CodingKeys key)
 {
     if (const std::optional<qint64> day = [key]() -> std::optional<qint64> {

@@ -43,7 +43,6 @@ public:
 
     static UndoHistory& shared();
     static UndoHistory* create(QQmlEngine*, QJSEngine*);
-    explicit UndoHistory(QObject* parent = nullptr);
 
     QString lastChange() const { return m_entries.empty() ? QString() : m_entries.back().text; }
     bool canUndo() const { return !m_entries.empty() && !m_undoing; }
@@ -80,6 +79,10 @@ signals:
     void undone(const QString& deviceId);
 
 private:
+    // Private: QML would make its own instance of a type it can construct,
+    // rather than ask create() for the one the screens' models record into.
+    UndoHistory() = default;
+
     struct Entry
     {
         QString deviceId;
