@@ -422,6 +422,7 @@ Page {
                 required property string name
                 required property string childName
                 required property var lastSeen
+                required property bool awaitingCheckIn
                 required property int index
                 objectName: "deviceRow_" + deviceId
                 width: ListView.view.width
@@ -437,6 +438,7 @@ Page {
                 readonly property bool online: listClock.now >= 0 && Presentation.isOnline(lastSeen)
                 Accessible.role: Accessible.Button
                 Accessible.name: "Open " + name + ", " + (online ? "online" : "offline")
+                                 + (awaitingCheckIn ? ", " + qsTr("waiting for it to check in") : "")
                 Accessible.description: childName
                 Accessible.onPressAction: root.openDevice(index)
 
@@ -444,6 +446,7 @@ Page {
                     name: rowItem.name
                     childName: rowItem.childName
                     lastSeen: rowItem.lastSeen
+                    awaitingCheckIn: rowItem.awaitingCheckIn
                     now: listClock.now
                 }
 
