@@ -103,6 +103,7 @@ private slots:
         QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
         QTRY_COMPARE(policyText("downtime_start"), QStringLiteral("21:00"));
         QTRY_COMPARE(textOf("undoNoticeText"), QStringLiteral("Undone: Downtime start changed on Study Mac"));
+        Ui::screenshot(window, QStringLiteral("undo-done"));
         QTRY_COMPARE(item("defaultStartPicker")->property("shownTime").toString(), QStringLiteral("21:00"));
         QVERIFY(!UndoHistory::shared().canUndo());
     }
