@@ -1,10 +1,12 @@
 #include "APIClient.h"
 
+#include "Clock.h"
 #include "KeychainHelper.h"
 
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTimer>
 #include <QUrl>
@@ -315,8 +317,13 @@ QCoro::Task<QByteArray> APIClient::send(QString method, QString path, std::optio
         co_await KeychainHelper::deleteKey(tokenKey);
         throw APIError::unauthorized();
     }
-    if (accepted)
+    if (accepted) {
+        if (change && auth) {
+            const std::optional<QDateTime> date = answerDate(raw->rawHeader("Date"));
+            emit changeAccepted(method, path, date.value_or(Clock::now()));
+        }
         co_return answer;
+    }
 
     std::optional<QString> detail;
     try {
@@ -327,6 +334,27 @@ QCoro::Task<QByteArray> APIClient::send(QString method, QString path, std::optio
     if (detail)
         throw APIError::server(*detail);
     throw APIError::httpError(status);
+}
+
+std::optional<QDateTime> APIClient::answerDate(const QByteArray& header)
+{
+    // The one form a service must send (IMF-fixdate); the two obsolete ones
+    // are not worth reading for a moment that has a fallback.
+    static const QRegularExpression form(QStringLiteral(
+        "^(?:Mon|Tue|Wed|Thu|Fri|Sat|Sun), (\\d\\d) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
+        "(\\d{4}) (\\d\\d):(\\d\\d):(\\d\\d) GMT$"));
+    static const QStringList months = {QStringLiteral("Jan"), QStringLiteral("Feb"), QStringLiteral("Mar"),
+                                       QStringLiteral("Apr"), QStringLiteral("May"), QStringLiteral("Jun"),
+                                       QStringLiteral("Jul"), QStringLiteral("Aug"), QStringLiteral("Sep"),
+                                       QStringLiteral("Oct"), QStringLiteral("Nov"), QStringLiteral("Dec")};
+    const QRegularExpressionMatch match = form.match(QString::fromLatin1(header));
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QDate date(match.captured(3).toInt(), int(months.indexOf(match.captured(2))) + 1, match.captured(1).toInt());
+    const QTime time(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(6).toInt());
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    return QDateTime(date, time, Qt::UTC);
 }
 
 QCoro::Task<TokenResponse> APIClient::registerAccount(QString name, QString email, QString password)

@@ -12,6 +12,7 @@
 #include "User.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QIODevice>
 #include <QMap>
 #include <QNetworkAccessManager>
@@ -100,9 +101,19 @@ public:
     QCoro::Task<std::vector<UsageEntry>> getUsage(QString deviceId, qint64 days, RequestScope scope = {});
     QCoro::Task<GrantBonusResponse> grantBonus(QString deviceId, qint64 minutes, RequestScope scope = {});
 
+    // The moment an HTTP Date header names ("Sun, 06 Nov 1994 08:49:37 GMT",
+    // whole seconds, UTC); nothing for any other text.
+    static std::optional<QDateTime> answerDate(const QByteArray& header);
+
 signals:
     // unsentRequests() has come down to 0.
     void allRequestsSent();
+    // The service accepted a change (a signed-in request other than a GET)
+    // to `path`, at `answeredAt` by its own clock, read from the answer's
+    // Date header. An answer without a readable one gives this computer's
+    // clock when it arrived instead, which is right only as far as the two
+    // clocks agree. Emitted before the caller resumes.
+    void changeAccepted(const QString& method, const QString& path, const QDateTime& answeredAt);
 
 private:
     APIClient();

@@ -12,6 +12,8 @@ Item {
     required property string childName
     // A moment text, or undefined when the agent never reported.
     required property var lastSeen
+    // A change made in this run has not reached the device yet.
+    property bool awaitingCheckIn: false
     // The list's clock; read by the status bindings so they are evaluated
     // again against the clock without a reload.
     property real now: 0
@@ -20,15 +22,15 @@ Item {
 
     readonly property bool online: now >= 0 && Presentation.isOnline(lastSeen, fetchedAt)
 
-    implicitWidth: Math.max(nameText.implicitWidth, childText.implicitWidth) + 12 + statusDot.width + 6
-                   + statusText.implicitWidth
+    implicitWidth: Math.max(nameText.implicitWidth, childText.implicitWidth) + 12 + awaitingMark.width + 6
+                   + statusDot.width + 6 + statusText.implicitWidth
     implicitHeight: 4 + nameText.implicitHeight + 4 + childText.implicitHeight + 4
 
     Text {
         id: nameText
         objectName: "deviceName"
         anchors.left: parent.left
-        anchors.right: statusDot.left
+        anchors.right: awaitingMark.left
         anchors.rightMargin: 12
         anchors.top: parent.top
         anchors.topMargin: 4
@@ -52,6 +54,22 @@ Item {
         textFormat: Text.PlainText
     }
 
+    SymbolImage {
+        id: awaitingMark
+        objectName: "awaitingMark"
+        anchors.right: statusDot.left
+        anchors.rightMargin: 6
+        anchors.verticalCenter: parent.verticalCenter
+        visible: row.awaitingCheckIn
+        // Not its implicit width: a text's width feeding its own size loops.
+        width: visible ? size : 0
+        name: "hourglass"
+        size: Theme.caption.pixelSize + 3
+        color: Theme.orange
+        Accessible.role: Accessible.Graphic
+        Accessible.name: qsTr("Waiting for %1 to check in").arg(row.name)
+        Accessible.ignored: !visible
+    }
     Rectangle {
         id: statusDot
         objectName: "statusDot"

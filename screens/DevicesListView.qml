@@ -463,6 +463,7 @@ Page {
                 required property string name
                 required property string childName
                 required property var lastSeen
+                required property bool awaitingCheckIn
                 required property int index
                 objectName: "deviceRow_" + deviceId
                 width: ListView.view.width
@@ -478,6 +479,7 @@ Page {
                 readonly property bool online: listClock.now >= 0 && Presentation.isOnline(lastSeen, root.vm.freshness.updatedAt)
                 Accessible.role: Accessible.Button
                 Accessible.name: "Open " + name + ", " + (online ? "online" : "offline")
+                                 + (awaitingCheckIn ? ", " + qsTr("waiting for it to check in") : "")
                 Accessible.description: childName
                 Accessible.onPressAction: root.openDevice(index)
 
@@ -486,6 +488,7 @@ Page {
                     childName: rowItem.childName
                     lastSeen: rowItem.lastSeen
                     fetchedAt: root.vm.freshness.updatedAt
+                    awaitingCheckIn: rowItem.awaitingCheckIn
                     now: listClock.now
                 }
 

@@ -144,6 +144,14 @@ ApplicationWindow {
         sequences: ["Ctrl+W"]
         onActivated: window.close()
     }
+    // The window's last change, wherever it was made; a text field with focus
+    // keeps Ctrl+Z for its own text.
+    Shortcut {
+        objectName: "undoShortcut"
+        sequences: [StandardKey.Undo]
+        enabled: window.authVM.isAuthenticated && UndoHistory.canUndo
+        onActivated: undoNotice.undo()
+    }
     Shortcut {
         sequences: ["Ctrl+,"]
         enabled: window.authVM.isAuthenticated
@@ -155,6 +163,13 @@ ApplicationWindow {
         anchors.fill: parent
         authVM: window.authVM
         firstDevices: window.firstDevices
+    }
+
+    UndoNotice {
+        id: undoNotice
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: notice.visible ? notice.height + 24 : 16
     }
 
     // What a notification would have said, where no notification service runs.

@@ -62,6 +62,31 @@ Rectangle {
             onRetry: root.vm.startLoad()
         }
 
+        // Whether the child's computer has picked up the latest change.
+        RowLayout {
+            objectName: "deliveryState"
+            visible: root.vm.delivery.text !== ""
+            Layout.fillWidth: true
+            Layout.topMargin: -6
+            spacing: 6
+            SymbolImage {
+                name: root.vm.delivery.checkedIn ? "checkmark.circle.fill" : "hourglass"
+                size: Theme.callout.pixelSize + 2
+                color: root.vm.delivery.checkedIn ? Theme.green : Theme.orange
+            }
+            Label {
+                objectName: "deliveryText"
+                Layout.fillWidth: true
+                text: root.vm.delivery.text
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font: Theme.callout
+                color: Theme.secondary
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+        }
+
         RowLayout {
             Layout.alignment: Qt.AlignHCenter
             spacing: 8

@@ -33,6 +33,24 @@ std::string formatMoment(int64_t epochMillis, bool withMillis)
     return text;
 }
 
+std::string httpDate(int64_t epochMillis)
+{
+    // Names written out rather than taken from strftime, whose %a and %b follow the locale.
+    static constexpr const char* days[] = { "Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat" };
+    static constexpr const char* months[] = { "Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
+    int64_t seconds = epochMillis / 1000;
+    if (epochMillis % 1000 < 0)
+        seconds -= 1;
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm utc {};
+    gmtime_r(&t, &utc);
+    char text[64];
+    std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d GMT", days[utc.tm_wday], utc.tm_mday,
+                  months[utc.tm_mon], utc.tm_year + 1900, utc.tm_hour, utc.tm_min, utc.tm_sec);
+    return text;
+}
+
 namespace {
 
 std::string dayText(const std::tm& day)

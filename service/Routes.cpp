@@ -283,6 +283,9 @@ void Routes::dispatch(const httplib::Request& request, httplib::Response& respon
         answer(response, 500, { { "detail", "Internal Server Error" } });
     }
 
+    // Taken after the handler: a client compares it with the moments the
+    // service records later (a device's last contact) on this same clock.
+    response.set_header("Date", httpDate(nowMillis()));
     if (delay.count() > 0)
         std::this_thread::sleep_until(started + delay);
 }

@@ -1,6 +1,7 @@
 #include "AuthViewModel.h"
 
 #include "KeychainHelper.h"
+#include "UndoHistory.h"
 
 #include <QPointer>
 #include <QSettings>
@@ -188,6 +189,7 @@ void AuthViewModel::logout()
     ++m_session;
     // The delete runs after the screens have already switched.
     APIClient::shared().logout();
+    UndoHistory::shared().clear();
     setAuthenticated(false);
     setUser(std::nullopt);
 }

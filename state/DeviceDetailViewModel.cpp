@@ -8,6 +8,7 @@
 #include "PolicyMaps.h"
 #include "QmlValue.h"
 #include "ScopeExit.h"
+#include "UndoHistory.h"
 
 #include <QMetaType>
 #include <algorithm>
@@ -92,6 +93,14 @@ void DeviceDetailViewModel::connectParts()
     // A grant the service may or may not have made: a load shows which.
     connect(&m_bonus, &BonusGrant::outcomeUnknown, this, [this] { load(); });
     m_bonus.setDeviceId(m_deviceId);
+    // Faster while a change waits for the device; as a refresh, so a lasting
+    // outage is not reported every 15 s.
+    connect(&m_delivery, &Delivery::refreshWanted, this, [this] { refresh(); });
+    m_delivery.setDeviceId(m_deviceId);
+    connect(&UndoHistory::shared(), &UndoHistory::undone, this, [this](const QString& id) {
+        if (id == m_deviceId)
+            refresh();
+    });
 }
 
 void DeviceDetailViewModel::setDeviceId(const QString& id)
@@ -104,6 +113,7 @@ void DeviceDetailViewModel::setDeviceId(const QString& id)
     }
     m_deviceId = id;
     m_bonus.setDeviceId(id);
+    m_delivery.setDeviceId(id);
     attachEdits();
     emit deviceIdChanged();
     editsChanged();
@@ -117,6 +127,7 @@ void DeviceDetailViewModel::setDevice(std::optional<Device> value)
         return;
     m_device = std::move(value);
     m_unlockCode.setSecret(m_device ? m_device->sharedSecret : std::nullopt);
+    m_delivery.setDevice(m_device);
     emit deviceChanged();
 }
 
@@ -330,6 +341,10 @@ void DeviceDetailViewModel::attachEdits()
     if (m_edits)
         disconnect(m_edits, nullptr, this, nullptr);
     m_edits = &PolicyEdits::shared().queue(m_deviceId);
+    connect(m_edits, &PolicyEditQueue::saved, this, [this](const PolicyUpdate& sent, const Policy& policy) {
+        if (m_policy && m_device)
+            UndoHistory::shared().recordPolicyChange(m_deviceId, m_device->name, *m_policy, sent, policy);
+    });
     connect(m_edits, &PolicyEditQueue::answered, this, [this](const Policy& policy) { setPolicy(policy); });
     connect(m_edits, &PolicyEditQueue::sendFailed, this, [this](const std::exception_ptr& failure) {
         m_errors.raise(failure);
@@ -527,6 +542,7 @@ QCoro::Task<void> DeviceDetailViewModel::deleteActivity(Activity activity)
         std::erase_if(list, [&](const Activity& shown) { return shown.id == activity.id; });
         ++m_activityAnswers;
         setActivities(std::move(list));
+        UndoHistory::shared().recordActivityDeletion(m_deviceId, m_device ? m_device->name : QString(), activity);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -554,6 +570,8 @@ QCoro::Task<void> DeviceDetailViewModel::updateDeviceName(QString name, QString 
             co_return;
         // bonusUntil stays as loaded or granted; only a load re-reads it.
         ++m_deviceAnswers;
+        if (m_device)
+            UndoHistory::shared().recordRename(*m_device, answer);
         setDevice(std::move(answer));
     } catch (...) {
         failure = std::current_exception();

@@ -3,6 +3,7 @@
 #include "APIClient.h"
 #include "ActivityListModel.h"
 #include "BonusGrant.h"
+#include "Delivery.h"
 #include "ErrorState.h"
 #include "Freshness.h"
 #include "PolicyEditQueue.h"
@@ -81,6 +82,8 @@ class DeviceDetailViewModel : public QObject
     Q_PROPERTY(BonusGrant* bonus READ bonusObject CONSTANT)
     // Today's limit, minutes used and their fraction, for the today card.
     Q_PROPERTY(TodayFigures* today READ todayObject CONSTANT)
+    // Whether the device has picked up the changes made to it.
+    Q_PROPERTY(Delivery* delivery READ deliveryObject CONSTANT)
 
 public:
     explicit DeviceDetailViewModel(QObject* parent = nullptr);
@@ -114,6 +117,8 @@ public:
 
     TodayFigures& today() { return m_today; }
     TodayFigures* todayObject() { return &m_today; }
+    Delivery& delivery() { return m_delivery; }
+    Delivery* deliveryObject() { return &m_delivery; }
 
     QVariant deviceValue() const;
     QVariant policyValue() const;
@@ -239,6 +244,7 @@ private:
     UnlockCode m_unlockCode{this};
     BonusGrant m_bonus{m_errors, this};
     TodayFigures m_today{this};
+    Delivery m_delivery{Deliveries::shared(), this};
     // This device's queue; the one for "" until the id is set. Queues live
     // for the whole run, so the pointer never dangles.
     PolicyEditQueue* m_edits = nullptr;

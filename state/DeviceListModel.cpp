@@ -1,5 +1,7 @@
 #include "DeviceListModel.h"
 
+#include "Deliveries.h"
+
 #include <algorithm>
 #include <array>
 #include <variant>
@@ -41,9 +43,23 @@ QVariant read(const Device& device, const Member& member)
 
 }  // namespace
 
+DeviceListModel::DeviceListModel(QObject* parent)
+    : RowsById(parent)
+{
+    connect(&Deliveries::shared(), &Deliveries::changed, this, [this](const QString& id) {
+        const auto it = std::find_if(rows().begin(), rows().end(), [&](const Device& row) { return row.id == id; });
+        if (it == rows().end())
+            return;
+        const QModelIndex at = index(int(it - rows().begin()));
+        emit dataChanged(at, at, {AwaitingCheckInRole});
+    });
+}
+
 QVariant DeviceListModel::data(const QModelIndex& index, int role) const
 {
     const Device* device = rowAt(index);
+    if (device && role == AwaitingCheckInRole)
+        return Deliveries::shared().awaiting(device->id, device->lastSeen);
     const auto column = std::find_if(columns.begin(), columns.end(), [role](const Column& c) { return c.role == role; });
     if (!device || column == columns.end())
         return {};
@@ -55,6 +71,7 @@ QHash<int, QByteArray> DeviceListModel::roleNames() const
     QHash<int, QByteArray> names;
     for (const Column& column : columns)
         names.insert(column.role, column.roleName);
+    names.insert(AwaitingCheckInRole, "awaitingCheckIn");
     return names;
 }
 
@@ -76,5 +93,7 @@ QList<int> DeviceListModel::changedRoles(const Device& shown, const Device& next
         if (read(shown, column.member) != read(next, column.member))
             roles.append(column.role);
     }
+    if (roles.contains(LastSeenRole))
+        roles.append(AwaitingCheckInRole);
     return roles;
 }

@@ -9,7 +9,8 @@
 
 // Devices as rows for a list view, one role per field (deviceId, name,
 // childName, apiToken, sharedSecret, agentVersion, lastSeen, createdAt,
-// bonusUntil; an absent field reads as undefined). A new list is applied by
+// bonusUntil; an absent field reads as undefined), and awaitingCheckIn: a
+// change made in this run has not reached the device yet. A new list is applied by
 // device id as insertions, removals, moves and changes, never as a reset, so
 // a view keeps its scroll position and current row by itself.
 class DeviceListModel final : public RowsById<Device>
@@ -18,9 +19,9 @@ class DeviceListModel final : public RowsById<Device>
 
 public:
     enum Role { DeviceIdRole = Qt::UserRole + 1, NameRole, ChildNameRole, ApiTokenRole, SharedSecretRole,
-                AgentVersionRole, LastSeenRole, CreatedAtRole, BonusUntilRole };
+                AgentVersionRole, LastSeenRole, CreatedAtRole, BonusUntilRole, AwaitingCheckInRole };
 
-    using RowsById::RowsById;
+    explicit DeviceListModel(QObject* parent = nullptr);
 
     const std::vector<Device>& devices() const { return rows(); }
 

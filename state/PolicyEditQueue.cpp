@@ -72,7 +72,9 @@ QCoro::Task<void> PolicyEditQueue::run()
         try {
             Policy answer = co_await APIClient::shared().updatePolicy(m_deviceId, *m_sending, m_scope);
             ++m_answers;
+            const PolicyUpdate sent = std::move(*m_sending);
             m_sending.reset();
+            emit saved(sent, answer);
             emit answered(answer);
         } catch (...) {
             failure = std::current_exception();

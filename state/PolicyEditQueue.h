@@ -56,6 +56,9 @@ public:
 
 signals:
     void answered(const Policy& policy);
+    // The service saved `sent` and answered with `policy`; emitted just
+    // before answered(), never for a reload.
+    void saved(const PolicyUpdate& sent, const Policy& policy);
     void sendFailed(const std::exception_ptr& failure);
     // isSending, failure or the unsaved fields changed.
     void stateChanged();

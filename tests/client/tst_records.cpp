@@ -1,5 +1,6 @@
 // The service's records: strict decoding, exact encoding, moments and the
 // texts derived from them.
+#include "APIClient.h"
 #include "Activity.h"
 #include "Bonus.h"
 #include "Clock.h"
@@ -363,6 +364,38 @@ class MomentTest : public QObject
 {
     Q_OBJECT
 private slots:
+    // The service's clock as an answer's Date header gives it.
+    void answerDate_data()
+    {
+        QTest::addColumn<QByteArray>("header");
+        QTest::addColumn<QDateTime>("expected");  // invalid: no moment
+        const QDateTime base(QDate(2026, 12, 14), QTime(14, 2, 5), Qt::UTC);
+        const QDateTime none;
+        QTest::newRow("fixed form") << QByteArray("Mon, 14 Dec 2026 14:02:05 GMT") << base;
+        QTest::newRow("midnight") << QByteArray("Thu, 01 Jan 1970 00:00:00 GMT")
+                                  << QDateTime(QDate(1970, 1, 1), QTime(0, 0), Qt::UTC);
+        QTest::newRow("leap day") << QByteArray("Thu, 29 Feb 2024 23:59:59 GMT")
+                                  << QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59), Qt::UTC);
+        QTest::newRow("no such day") << QByteArray("Sun, 30 Feb 2025 10:00:00 GMT") << none;
+        QTest::newRow("hour 24") << QByteArray("Mon, 14 Dec 2026 24:00:00 GMT") << none;
+        QTest::newRow("other zone") << QByteArray("Mon, 14 Dec 2026 14:02:05 +0100") << none;
+        QTest::newRow("obsolete form") << QByteArray("Monday, 14-Dec-26 14:02:05 GMT") << none;
+        QTest::newRow("asctime form") << QByteArray("Mon Dec 14 14:02:05 2026") << none;
+        QTest::newRow("one-digit day") << QByteArray("Mon, 4 Dec 2026 14:02:05 GMT") << none;
+        QTest::newRow("trailing text") << QByteArray("Mon, 14 Dec 2026 14:02:05 GMT x") << none;
+        QTest::newRow("absent") << QByteArray() << none;
+    }
+
+    void answerDate()
+    {
+        QFETCH(QByteArray, header);
+        QFETCH(QDateTime, expected);
+        const std::optional<QDateTime> read = APIClient::answerDate(header);
+        QCOMPARE(read.has_value(), expected.isValid());
+        if (read)
+            QCOMPARE(*read, expected);
+    }
+
     void parse_data()
     {
         QTest::addColumn<QString>("moment");

@@ -1,0 +1,183 @@
+// Undoing the window's saved changes against a scripted service: the values
+// from before go back (a field unset before is cleared), a deleted activity
+// is created again, newest change first, and a failed undo can be tried again.
+#include "tst_detail_support.h"
+
+#include "UndoHistory.h"
+
+#include <functional>
+
+using Edit = std::function<QCoro::Task<void>(DeviceDetailViewModel&)>;
+Q_DECLARE_METATYPE(json)
+
+class UndoTest : public QObject
+{
+    Q_OBJECT
+    DetailFixture f;
+    // What the scripted service holds: a PUT changes it, as the real one does.
+    json policyNow;
+    int created = 0;
+
+    UndoHistory& history() { return UndoHistory::shared(); }
+
+    // Empties the shared history: each test starts with nothing to undo.
+    void drain()
+    {
+        f.route("PUT", policyPath, answer(policyJson()));
+        f.route("PATCH", devicePath, answer(deviceJson()));
+        f.route("POST", activitiesPath, answer(activityJson("a0", 1, "16:00")));
+        for (std::size_t i = 0; i < UndoHistory::maxEntries && history().canUndo(); ++i)
+            QVERIFY(runTask(history().undo()).finished);
+        QVERIFY(!history().canUndo());
+    }
+
+    QString lastBody(const char* method, const QString& path) const
+    {
+        const auto sent = f.requestsTo(method, path);
+        return sent.isEmpty() ? QString() : f.body(sent.last());
+    }
+
+private slots:
+    void init()
+    {
+        f.setUp();
+        drain();
+        policyNow = policyJson();
+        f.scriptLoad(deviceJson(), policyNow, usageJson({}), json::array({activityJson("a1", 2, "16:00")}));
+        f.server->setHandler([this](const ScriptedServer::Request& request) {
+            const QString route = QString::fromLatin1(request.method + ' ' + request.target);
+            if (route == QStringLiteral("PUT ") + policyPath) {
+                policyNow.update(json::parse(request.body.toStdString()));
+                return answer(policyNow);
+            }
+            if (route == QStringLiteral("GET ") + policyPath)
+                return answer(policyNow);
+            if (route == QStringLiteral("POST ") + activitiesPath) {
+                json made = json::parse(request.body.toStdString());
+                made["id"] = "new" + std::to_string(++created);
+                return answer(made);
+            }
+            return f.routes.value(route, failure(404, "Not Found"));
+        });
+    }
+    void cleanup()
+    {
+        drain();
+        f.tearDown();
+    }
+
+    void undoSendsThePreviousValues_data()
+    {
+        QTest::addColumn<json>("before");
+        QTest::addColumn<Edit>("edit");
+        QTest::addColumn<QString>("named");
+        QTest::addColumn<QString>("undoBody");
+        json withMonday = policyJson();
+        withMonday["screen_time_mon_minutes"] = 45;
+        json withWeekend = policyJson();
+        withWeekend["downtime_weekend_start"] = "22:30";
+        withWeekend["downtime_weekend_end"] = "08:00";
+        QTest::newRow("a limit") << policyJson() << Edit([](auto& vm) { return vm.setScreenTimeLimit(90); })
+                                 << "Weekdays limit changed on Mac" << canonical({{"screen_time_limit_minutes", 120}});
+        QTest::newRow("an override where none was")
+            << policyJson() << Edit([](auto& vm) { return vm.setDayLimit(0, 60); }) << "Monday limit changed on Mac"
+            << canonical({{"screen_time_mon_minutes", nullptr}});
+        QTest::newRow("an override removed")
+            << withMonday << Edit([](auto& vm) { return vm.clearDayLimit(0); }) << "Monday limit changed on Mac"
+            << canonical({{"screen_time_mon_minutes", 45}});
+        QTest::newRow("a pair reset") << withWeekend
+                                      << Edit([](auto& vm) { return vm.clearDowntimeWeekendOverride(); })
+                                      << "2 settings changed on Mac"
+                                      << canonical({{"downtime_weekend_start", "22:30"}, {"downtime_weekend_end", "08:00"}});
+        // A field sent with the value it already had is not taken back.
+        QTest::newRow("only what changed")
+            << policyJson()
+            << Edit([](auto& vm) {
+                   return vm.updatePolicy(PolicyUpdate()
+                                              .set(CodingKeys::screenTimeLimitMinutes, qint64(120))
+                                              .set(CodingKeys::downtimeStart, QStringLiteral("22:00")));
+               })
+            << "Downtime start changed on Mac" << canonical({{"downtime_start", "21:00"}});
+    }
+
+    void undoSendsThePreviousValues()
+    {
+        QFETCH(json, before);
+        QFETCH(Edit, edit);
+        QFETCH(QString, named);
+        QFETCH(QString, undoBody);
+        policyNow = before;
+        DeviceDetailViewModel vm(deviceId);
+        QVERIFY(DetailFixture::load(vm));
+        QVERIFY(runTask(edit(vm)).finished);
+        QCOMPARE(history().lastChange(), named);
+        const auto sends = f.requestsTo("PUT", policyPath).size();
+
+        QVERIFY(runTask(history().undo()).finished);
+        QCOMPARE(f.requestsTo("PUT", policyPath).size(), sends + 1);
+        QCOMPARE(lastBody("PUT", policyPath), undoBody);
+        QCOMPARE(history().outcome(), QStringLiteral("Undone: ") + named);
+        QVERIFY(!history().canUndo());  // nor is the undo itself undoable
+        QTRY_VERIFY(vm.policy() == Policy::fromJson(before));
+    }
+
+    void undoGoesBackNewestFirst()
+    {
+        DeviceDetailViewModel vm(deviceId);
+        QVERIFY(DetailFixture::load(vm));
+        QVERIFY(runTask(vm.setScreenTimeLimit(90)).finished);
+        f.route("PATCH", devicePath, answer(deviceJson("Study Mac")));
+        QVERIFY(runTask(vm.updateDeviceName(QStringLiteral("Study Mac"), QStringLiteral("Alex"))).finished);
+        QCOMPARE(history().lastChange(), QStringLiteral("Mac renamed to Study Mac"));
+
+        QVERIFY(runTask(history().undo()).finished);
+        QCOMPARE(lastBody("PATCH", devicePath), canonical({{"name", "Mac"}, {"child_name", "Alex"}}));
+        QCOMPARE(history().lastChange(), QStringLiteral("Weekdays limit changed on Mac"));
+        QVERIFY(runTask(history().undo()).finished);
+        QCOMPARE(lastBody("PUT", policyPath), canonical({{"screen_time_limit_minutes", 120}}));
+        QVERIFY(!history().canUndo());
+    }
+
+    void deletedActivityIsCreatedAgain()
+    {
+        DeviceDetailViewModel vm(deviceId);
+        QVERIFY(DetailFixture::load(vm));
+        f.route("DELETE", activitiesPath + QStringLiteral("/a1"), answer({{"ok", true}}));
+        QVERIFY(runTask(vm.deleteActivity(vm.activities().front())).finished);
+        QCOMPARE(history().lastChange(), QStringLiteral("Activity Piano deleted on Mac"));
+
+        json again = activityJson("new1", 2, "16:00");
+        f.route("GET", activitiesPath, answer(json::array({again})));
+        QVERIFY(runTask(history().undo()).finished);
+        again.erase("id");
+        QCOMPARE(lastBody("POST", activitiesPath), canonical(again));
+        // The screen shows it again, under its new id.
+        QTRY_COMPARE(vm.activities().size(), size_t(1));
+        QCOMPARE(vm.activities().front().id, QStringLiteral("new1"));
+    }
+
+    void failedUndoCanBeTriedAgain()
+    {
+        DeviceDetailViewModel vm(deviceId);
+        QVERIFY(DetailFixture::load(vm));
+        f.route("PATCH", devicePath, answer(deviceJson("Study Mac")));
+        QVERIFY(runTask(vm.updateDeviceName(QStringLiteral("Study Mac"), QStringLiteral("Alex"))).finished);
+        f.route("PATCH", devicePath, failure(500));
+        QVERIFY(runTask(history().undo()).finished);
+        QCOMPARE(history().outcome(), QStringLiteral("Not undone: Server error: 500"));
+        QVERIFY(history().canUndo());
+        QCOMPARE(history().lastChange(), QStringLiteral("Mac renamed to Study Mac"));
+
+        f.route("PATCH", devicePath, answer(deviceJson()));
+        QVERIFY(runTask(history().undo()).finished);
+        QVERIFY(!history().canUndo());
+        QTRY_COMPARE(vm.device()->name, QStringLiteral("Mac"));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    return runTests<UndoTest>(argc, argv);
+}
+
+#include "tst_undo.moc"

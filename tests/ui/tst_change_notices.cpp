@@ -1,0 +1,159 @@
+// After a saved change, against the real service: the device screen says
+// whether the child's computer has picked it up (waiting, checked in,
+// offline), the device list marks a device still waiting, and Ctrl+Z puts the
+// old value back on the service.
+#include "Clock.h"
+#include "ConsoleTest.h"
+#include "UndoHistory.h"
+
+#include <QAccessible>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <nlohmann/json.hpp>
+
+using json = nlohmann::json;
+
+class ChangeNoticesTest : public ConsoleTest
+{
+    Q_OBJECT
+
+    std::unique_ptr<ServiceProcess> service;
+    QString token;
+    QString deviceId;
+    QString agentToken;
+    int accounts = 0;
+
+    QString policyText(const char* key)
+    {
+        const json value =
+            service->authorizedGet(token, QStringLiteral("/api/v1/devices/") + deviceId + QStringLiteral("/policy"))
+                .json()[key];
+        return value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString();
+    }
+
+    bool openDevice()
+    {
+        const QString row = QStringLiteral("deviceRow_") + deviceId;
+        return QTest::qWaitFor([&] { return Ui::isShown(item(row)); }) && press(item(row))
+               && QTest::qWaitFor([this] { return shown("deviceInfoSection") && settled(); });
+    }
+
+    // One hour later on the Default "Start" picker (21:00 to 22:00), as the Up key gives it.
+    void stepDefaultStart()
+    {
+        QQuickItem* hour = item("defaultStartPickerHour");
+        QVERIFY(hour);
+        Ui::scrollTo(window, hour);
+        hour->forceActiveFocus();
+        QTest::keyClick(window, Qt::Key_Up);
+    }
+
+    void shoot(const char* name)
+    {
+        Ui::scrollTo(window, item("todayCard"));
+        Ui::screenshot(window, QString::fromLatin1(name));
+    }
+
+private slots:
+    void init()
+    {
+        service = std::make_unique<ServiceProcess>();
+        QVERIFY(service->start());
+        UiSession::clearStore();
+        token = service->registerAccount(QStringLiteral("notices%1@example.com").arg(++accounts),
+                                         QStringLiteral("pw-12345"), QStringLiteral("Pat"));
+        QVERIFY(!token.isEmpty());
+        const json device = service->createDevice(token, QStringLiteral("Study Mac"), QStringLiteral("Alex"));
+        deviceId = QString::fromStdString(device.value("id", ""));
+        agentToken = QString::fromStdString(device.value("api_token", ""));
+        QVERIFY(!deviceId.isEmpty());
+        UiSession::storeEntry(QStringLiteral("server_url"), service->baseUrl());
+        UiSession::storeEntry(QStringLiteral("auth_token"), token);
+    }
+
+    void cleanup()
+    {
+        quit();
+        Clock::setSource({});
+        service.reset();
+    }
+
+    void ctrlZPutsTheOldValueBack()
+    {
+        QCOMPARE(service->heartbeat(agentToken, 1).status, 200);
+        QVERIFY(launchSignedIn());
+        QVERIFY(openDevice());
+        stepDefaultStart();
+        QTRY_COMPARE(policyText("downtime_start"), QStringLiteral("22:00"));
+        QTRY_VERIFY(shown("undoNotice"));
+        QCOMPARE(textOf("undoNoticeText"), QStringLiteral("Downtime start changed on Study Mac"));
+        QAccessibleInterface* undo = QAccessible::queryAccessibleInterface(item("undoButton"));
+        QVERIFY(undo);
+        QCOMPARE(undo->text(QAccessible::Name), QStringLiteral("Undo: Downtime start changed on Study Mac"));
+        Ui::screenshot(window, QStringLiteral("undo-notice"));
+        // Reachable by Tab from the screen's first control.
+        item("backButton")->forceActiveFocus();
+        for (int presses = 0; presses < 100 && window->activeFocusItem() != item("undoButton"); ++presses)
+            QTest::keyClick(window, Qt::Key_Tab);
+        QCOMPARE(window->activeFocusItem(), item("undoButton"));
+
+        // Away from the picker's text, which keeps Ctrl+Z for its own typing.
+        item("backButton")->forceActiveFocus();
+        QVERIFY(window->activeFocusItem() == item("backButton"));
+        QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE(policyText("downtime_start"), QStringLiteral("21:00"));
+        QTRY_COMPARE(textOf("undoNoticeText"), QStringLiteral("Undone: Downtime start changed on Study Mac"));
+        Ui::screenshot(window, QStringLiteral("undo-done"));
+        QTRY_COMPARE(item("defaultStartPicker")->property("shownTime").toString(), QStringLiteral("21:00"));
+        QVERIFY(!UndoHistory::shared().canUndo());
+    }
+
+    void deliveryFollowsTheDevicesContact()
+    {
+        QCOMPARE(service->heartbeat(agentToken, 1).status, 200);
+        QVERIFY(launchSignedIn());
+        QVERIFY(openDevice());
+        QVERIFY(!shown("deliveryState"));
+        stepDefaultStart();
+        QTRY_COMPARE(textOf("deliveryText"), QStringLiteral("Waiting for Study Mac to check in"));
+        shoot("delivery-waiting");
+
+        // The list marks it while it waits.
+        QVERIFY(press("backButton"));
+        QTRY_VERIFY(settled());
+        QTRY_VERIFY(shown("awaitingMark"));
+        Ui::screenshot(window, QStringLiteral("delivery-list-mark"));
+        QVERIFY(openDevice());
+
+        // The Date header counts whole seconds: a contact in the change's own second does not count.
+        QTest::qWait(1100);
+        QCOMPARE(service->heartbeat(agentToken, 2).status, 200);
+        QTest::keyClick(window, Qt::Key_F5);
+        QTRY_VERIFY(textOf("deliveryText").startsWith(QStringLiteral("Checked in after your change at ")));
+        shoot("delivery-checked-in");
+        QVERIFY(press("backButton"));
+        QTRY_VERIFY(settled());
+        QTRY_VERIFY(!shown("awaitingMark"));
+    }
+
+    void offlineDeviceSaysWhenChangesApply()
+    {
+        QCOMPARE(service->heartbeat(agentToken, 1).status, 200);
+        // Three hours on for the console: the device was last seen 3 hr ago.
+        const qint64 later = 3 * 3600 * 1000 + 60 * 1000;
+        Clock::setSource([later] { return QDateTime::currentMSecsSinceEpoch() + later; });
+        QVERIFY(launchSignedIn());
+        QVERIFY(openDevice());
+        stepDefaultStart();
+        QTRY_COMPARE(textOf("deliveryText"),
+                     QStringLiteral("Study Mac is offline (last seen 3 hr ago); your changes apply when it connects"));
+        shoot("delivery-offline");
+    }
+};
+
+int main(int argc, char** argv)
+{
+    return Ui::runConsoleTests<ChangeNoticesTest>(argc, argv);
+}
+
+#include "tst_change_notices.moc"
