@@ -26,7 +26,7 @@ ColumnLayout {
     Label {
         Layout.alignment: Qt.AlignHCenter
         Layout.topMargin: 4
-        text: "Error"
+        text: qsTr("Error")
         font: Theme.title2
         color: Theme.primary
     }
@@ -46,7 +46,7 @@ ColumnLayout {
         Layout.alignment: Qt.AlignHCenter
         Layout.topMargin: 8
         visible: !root.sessionExpired
-        text: "Retry"
+        text: qsTr("Retry")
         leftPadding: 16
         rightPadding: 16
         onClicked: root.retry()
@@ -56,7 +56,7 @@ ColumnLayout {
         Layout.alignment: Qt.AlignHCenter
         Layout.topMargin: 8
         visible: root.sessionExpired
-        text: "Sign In Again"
+        text: qsTr("Sign In Again")
         leftPadding: 16
         rightPadding: 16
         onClicked: root.signInAgain()
