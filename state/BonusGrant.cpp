@@ -63,7 +63,7 @@ QCoro::Task<void> BonusGrant::grant(qint64 minutes)
         failure = std::current_exception();
     }
     if (failure && self) {
-        m_errors.raise(QStringLiteral("Bonus not granted: ") + ErrorState::describe(failure));
+        m_errors.raise(tr("Bonus not granted: %1").arg(ErrorState::describe(failure)));
         if (::outcomeUnknown(failure))
             emit outcomeUnknown();
     }

@@ -9,6 +9,7 @@
 #include "QmlValue.h"
 #include "ScopeExit.h"
 
+#include <QCoreApplication>
 #include <QMetaType>
 #include <algorithm>
 #include <array>
@@ -208,7 +209,7 @@ bool DeviceDetailViewModel::deviceIsOnline() const
 
 QString DeviceDetailViewModel::deviceLastSeenText() const
 {
-    return m_device ? m_device->lastSeenText() : QStringLiteral("never");
+    return m_device ? m_device->lastSeenText() : QCoreApplication::translate("Device", "never");
 }
 
 // ---- Loading ---------------------------------------------------------------------
@@ -471,7 +472,7 @@ QCoro::Task<void> DeviceDetailViewModel::createActivity(ActivityCreate activity)
         failure = std::current_exception();
     }
     if (failure && self) {
-        m_errors.raise(QStringLiteral("Activity not added: ") + ErrorState::describe(failure));
+        m_errors.raise(tr("Activity not added: %1").arg(ErrorState::describe(failure)));
         reloadIfOutcomeUnknown(failure);
     }
 }
@@ -499,7 +500,7 @@ QCoro::Task<void> DeviceDetailViewModel::toggleActivity(Activity activity)
         failure = std::current_exception();
     }
     if (failure && self)
-        m_errors.raise((activity.enabled ? QStringLiteral("Activity not turned off: ") : QStringLiteral("Activity not turned on: "))
+        m_errors.raise((activity.enabled ? tr("Activity not turned off: %1") : tr("Activity not turned on: %1"))
                  + ErrorState::describe(failure));
 }
 
@@ -519,7 +520,7 @@ QCoro::Task<void> DeviceDetailViewModel::deleteActivity(Activity activity)
         failure = std::current_exception();
     }
     if (failure && self) {
-        m_errors.raise(QStringLiteral("Activity not deleted: ") + ErrorState::describe(failure));
+        m_errors.raise(tr("Activity not deleted: %1").arg(ErrorState::describe(failure)));
         reloadIfOutcomeUnknown(failure);
     }
 }
@@ -547,7 +548,7 @@ QCoro::Task<void> DeviceDetailViewModel::updateDeviceName(QString name, QString 
         failure = std::current_exception();
     }
     if (failure && self)
-        m_errors.raise(QStringLiteral("Device not renamed: ") + ErrorState::describe(failure));
+        m_errors.raise(tr("Device not renamed: %1").arg(ErrorState::describe(failure)));
 }
 
 // ---- QML forms -----------------------------------------------------------------------

@@ -34,6 +34,6 @@ QString ErrorState::describe(const std::exception_ptr& failure)
     } catch (const std::exception& e) {
         return describeError(e);
     } catch (...) {
-        return QStringLiteral("Unknown error");
+        return tr("Unknown error");
     }
 }

@@ -33,7 +33,7 @@ QString Presentation::lastSeenText(const QVariant& lastSeen) const
 
 QString Presentation::statusText(const QVariant& lastSeen) const
 {
-    return isOnline(lastSeen) ? QStringLiteral("Online") : lastSeenText(lastSeen);
+    return isOnline(lastSeen) ? tr("Online") : lastSeenText(lastSeen);
 }
 
 void Presentation::copyText(const QString& text) const
