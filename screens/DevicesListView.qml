@@ -202,6 +202,9 @@ Page {
                         readonly property bool hasUser: root.authVM.user !== undefined
                         // Name, e-mail and "Sign Out" start at the same edge.
                         readonly property int inset: 12
+                        // As wide as its widest item, so that a longer language is not cut.
+                        implicitWidth: Math.max(220, preferencesItem.implicitWidth, aboutItem.implicitWidth,
+                                                quitItem.implicitWidth, signOutItem.implicitWidth) + leftPadding + rightPadding
 
                         background: Rectangle {
                             implicitWidth: 220

@@ -40,7 +40,7 @@ RowLayout {
         objectName: root.objectName + "Control"
         namePrefix: root.objectName
         //: A control's name, then its value read out: "Weekdays limit, 2 hours".
-        accessibleName: qsTr("%1, %2").arg(root.accessibleName, MinuteSteps.spokenText(root.minutes))
+        accessibleName: qsTr("%1, %2").arg(root.accessibleName).arg(MinuteSteps.spokenText(root.minutes))
         value: root.minutes
         minimumValue: MinuteSteps.minimum
         maximumValue: MinuteSteps.maximum
