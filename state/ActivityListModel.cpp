@@ -65,8 +65,9 @@ QString ActivityListModel::details(const Activity& activity)
     const int day = int(std::clamp<qint64>(activity.dayOfWeek, 0, 6)) + 1;
     const QLocale locale;
     const auto shown = [&locale](const QString& time) {
+        // The C locale's short format has seconds; there the typed form stands.
         const QTime parsed = QTime::fromString(time, u"HH:mm");
-        return parsed.isValid() ? locale.toString(parsed, QLocale::ShortFormat) : time;
+        return parsed.isValid() && locale.language() != QLocale::C ? locale.toString(parsed, QLocale::ShortFormat) : time;
     };
     // "16:00–15:00" alone reads as a mistake; it runs past midnight.
     //: An activity: short weekday, start, end, minutes of buffer ("Mon 16:00–17:00  ±10m").
