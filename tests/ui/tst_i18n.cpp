@@ -192,8 +192,8 @@ class ScreensTest : public ConsoleTest
                     break;
                 }
             }
-            if (elided && !spokenInFull(text, shown))
-                failures += where + QStringLiteral(" is cut short without its full text read out\n");
+            if (elided && !(text->property("showsFullTextInToolTip").toBool() && spokenInFull(text, shown)))
+                failures += where + QStringLiteral(" is cut short without its full text in a tooltip and read out\n");
             if (language == QLatin1String("pseudo") && !translated(shown))
                 failures += where + QStringLiteral(" is not translated\n");
         }
