@@ -24,7 +24,7 @@ QString UsageEntry::dayLabel() const
     if (!day.isValid() || day.toString(u"yyyy-MM-dd") != date)
         return date;
     //: A usage chart day's label as a QDate format: short weekday and day of the month ("Mon, 3").
-    return QLocale().toString(day, QCoreApplication::translate("UsageEntry", "ddd, d"));
+    return textLocale().toString(day, QCoreApplication::translate("UsageEntry", "ddd, d"));
 }
 
 QString UsageEntry::formattedTime() const
@@ -41,6 +41,16 @@ QString UsageEntry::formattedTime() const
     else
         minutes = qint64(whole);
     return formatMinutes(minutes);
+}
+
+QLocale textLocale()
+{
+    //: The locale this catalogue is written for, as a code: "de", "fr", "es".
+    const QLocale language(QCoreApplication::translate("Locale", "en"));
+    const QLocale desktop;
+    // The C locale writes English names, so an English text keeps it.
+    const bool english = language.language() == QLocale::English && desktop.language() == QLocale::C;
+    return desktop.language() == language.language() || english ? desktop : language;
 }
 
 QString formatMinutes(qint64 minutes)

@@ -1,6 +1,7 @@
 #include "ActivityListModel.h"
 
 #include "TimeOfDay.h"
+#include "UsageEntry.h"
 
 #include <QLocale>
 #include <QTime>
@@ -63,7 +64,7 @@ QString ActivityListModel::details(const Activity& activity)
 {
     // The service counts from Monday = 0, QLocale from Monday = 1.
     const int day = int(std::clamp<qint64>(activity.dayOfWeek, 0, 6)) + 1;
-    const QLocale locale;
+    const QLocale locale = textLocale();
     const auto shown = [&locale](const QString& time) {
         // The C locale's short format has seconds; there the typed form stands.
         const QTime parsed = QTime::fromString(time, u"HH:mm");

@@ -1,6 +1,7 @@
 #include "PolicyRows.h"
 
 #include "DayLimit.h"
+#include "UsageEntry.h"
 #include "DeviceDetailViewModel.h"
 
 #include <QLocale>
@@ -61,7 +62,7 @@ qint64 PolicyRows::weekendMinutes(const Policy& policy)
 
 std::vector<PolicyRows::DayRow> PolicyRows::dayRows(const Policy& policy)
 {
-    const QLocale locale;
+    const QLocale locale = textLocale();
     std::vector<DayRow> rows;
     // Monday first, as the service counts; QLocale's Monday is 1.
     for (int index = 0; index < 7; ++index)

@@ -77,7 +77,7 @@ QVariantList UsageChartModel::buildColumns() const
         largestLimit = std::max(largestLimit, day.limit.value_or(0));
     }
     const double max = maxMinutes(minutes, largestLimit);
-    const QLocale locale;
+    const QLocale locale = textLocale();
     QVariantList result;
     result.reserve(m_usage.size());
     for (qsizetype i = m_usage.size() - 1; i >= 0; --i) {

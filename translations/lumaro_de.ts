@@ -811,6 +811,14 @@ Die eingebettete Schrift Material Icons ist © Google LLC, unter der Apache-Lize
     </message>
 </context>
 <context>
+    <name>Locale</name>
+    <message>
+        <source>en</source>
+        <extracomment>The locale this catalogue is written for, as a code: &quot;de&quot;, &quot;fr&quot;, &quot;es&quot;.</extracomment>
+        <translation>de</translation>
+    </message>
+</context>
+<context>
     <name>LoginView</name>
     <message>
         <source>Lumaro</source>

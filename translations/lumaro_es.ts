@@ -811,6 +811,14 @@ La fuente integrada Material Icons es © Google LLC, con licencia Apache 2.0.</t
     </message>
 </context>
 <context>
+    <name>Locale</name>
+    <message>
+        <source>en</source>
+        <extracomment>The locale this catalogue is written for, as a code: &quot;de&quot;, &quot;fr&quot;, &quot;es&quot;.</extracomment>
+        <translation>es</translation>
+    </message>
+</context>
+<context>
     <name>LoginView</name>
     <message>
         <source>Lumaro</source>

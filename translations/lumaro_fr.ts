@@ -811,6 +811,14 @@ La police intégrée Material Icons est © Google LLC, sous licence Apache 2.0.<
     </message>
 </context>
 <context>
+    <name>Locale</name>
+    <message>
+        <source>en</source>
+        <extracomment>The locale this catalogue is written for, as a code: &quot;de&quot;, &quot;fr&quot;, &quot;es&quot;.</extracomment>
+        <translation>fr</translation>
+    </message>
+</context>
+<context>
     <name>LoginView</name>
     <message>
         <source>Lumaro</source>

@@ -167,6 +167,8 @@ class ScreensTest : public ConsoleTest
     // Checks every text on screen now, and keeps a picture of it.
     void look(const QString& screen)
     {
+        // A page sliding in is measured where it comes to rest.
+        QTest::qWaitFor([this] { return !item("navigationStack") || settled(); });
         QTest::qWait(50);  // the last layout pass and any fade
         QList<QQuickItem*> texts;
         collectTexts(window->contentItem(), texts);
