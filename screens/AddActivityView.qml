@@ -72,7 +72,7 @@ FormSheet {
                     objectName: "activityDayPicker"
                     Layout.preferredWidth: 160
                     // Monday first, as the service counts; Locale counts from Sunday.
-                    model: [1, 2, 3, 4, 5, 6, 0].map(day => Qt.locale().standaloneDayName(day, Locale.LongFormat))
+                    model: [1, 2, 3, 4, 5, 6, 0].map(day => Qt.locale(qsTranslate("Locale", "en")).standaloneDayName(day, Locale.LongFormat))
                     currentIndex: 0
                     Accessible.name: qsTr("Day, %1").arg(displayText)
                 }
