@@ -107,8 +107,7 @@ QCoro::Task<void> DesktopNotifier::grantBonus(WatchEvent event, uint replaces)
             co_return;
         const auto moment = parseMoment(until);
         // bonusMinutes is more than one, so the plural is always right.
-        title = tr("%1 more minutes for %2")
-                    .arg(bonusMinutes)
+        title = tr("%n more minutes for %1", nullptr, bonusMinutes)
                     .arg(event.childName.isEmpty() ? event.deviceName : event.childName);
         body = moment ? tr("The bonus on %1 runs until %2.")
                             .arg(event.deviceName,
@@ -118,6 +117,7 @@ QCoro::Task<void> DesktopNotifier::grantBonus(WatchEvent event, uint replaces)
         if (!self)
             co_return;
         title = tr("The bonus was not granted");
+        //: A computer's name, then why the bonus failed.
         body = tr("%1: %2").arg(event.deviceName, QString::fromUtf8(e.what()));
         actions << bonusAction << tr("+15 min");  // the parent may try again
     } catch (...) {

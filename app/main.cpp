@@ -2,6 +2,7 @@
 
 #include "DesktopSession.h"
 #include "SingleInstance.h"
+#include "Translations.h"
 
 #include <QApplication>
 #include <QQuickWindow>
@@ -43,6 +44,8 @@ int main(int argc, char* argv[])
     LumaroApp::prepare();
     // Widgets only for the tray; the window is Qt Quick.
     QApplication application(argc, argv);
+    // The desktop's language (LANGUAGE, then LANG), before any text is made.
+    Translations::install();
     const QStringList arguments = QCoreApplication::arguments();
     // Started at login: into the tray, where there is one.
     const bool hidden = arguments.contains(QStringLiteral("--hidden"));

@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "KeychainHelper.h"
 
+#include <QCoreApplication>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -271,7 +272,7 @@ QCoro::Task<QByteArray> APIClient::send(QString method, QString path, std::optio
     co_await raw;
 
     if (*tooLarge)
-        throw LumaroError(QStringLiteral("The server's answer is larger than 16 MiB and was refused"));
+        throw LumaroError(QCoreApplication::translate("APIError", "The server's answer is larger than 16 MiB and was refused"));
     if (!redirectedAway->isEmpty())
         throw APIError::redirectRefused(redirectedAway->host());
 
@@ -307,7 +308,7 @@ QCoro::Task<QByteArray> APIClient::send(QString method, QString path, std::optio
     if (change && accepted && (shortBody || error == QNetworkReply::RemoteHostClosedError))
         throw APIError::outcomeUnknown();
     if (shortBody)
-        throw TransportError(QStringLiteral("The connection closed before the whole answer arrived"));
+        throw TransportError(QCoreApplication::translate("APIError", "The connection closed before the whole answer arrived"));
     if (isTransportFailure(error))
         throw TransportError(raw->errorString(), isUnreachable(error));
 

@@ -4,6 +4,9 @@
 #include "JsonRead.h"
 #include "Moment.h"
 
+#include <QCoreApplication>
+#include <algorithm>
+
 Device Device::fromJson(const nlohmann::json& json)
 {
     requireObject(json);
@@ -22,21 +25,25 @@ Device Device::fromJson(const nlohmann::json& json)
 
 QString Device::lastSeenText() const
 {
+    //: How long ago a computer was last seen: it never was.
+    const QString never = QCoreApplication::translate("Device", "never");
     if (!lastSeen)
-        return QStringLiteral("never");
+        return never;
     const auto moment = parseMoment(*lastSeen);
     if (!moment)
-        return QStringLiteral("never");
+        return never;
     // Whole milliseconds keep the bounds exact; a future moment is negative.
     const qint64 ageMs = Clock::nowMSecs() - moment->toMSecsSinceEpoch();
     constexpr qint64 minute = 60'000, hour = 3'600'000, day = 86'400'000;
     if (ageMs < 2 * minute)
-        return QStringLiteral("just now");
+        return QCoreApplication::translate("Device", "just now");
     if (ageMs < hour)
-        return QString::number(ageMs / minute) + QStringLiteral(" min ago");
+        return QCoreApplication::translate("Device", "%n min ago", nullptr, int(ageMs / minute));
     if (ageMs < day)
-        return QString::number(ageMs / hour) + QStringLiteral(" hr ago");
-    return QString::number(ageMs / day) + QStringLiteral(" days ago");
+        return QCoreApplication::translate("Device", "%n hr ago", nullptr, int(ageMs / hour));
+    // Capped so that a date decades back still counts in an int.
+    const int days = int(std::min<qint64>(ageMs / day, 999'999));
+    return QCoreApplication::translate("Device", "%n days ago", nullptr, days);
 }
 
 nlohmann::ordered_json CreateDeviceRequest::toJson() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <stdexcept>
 
@@ -60,27 +61,27 @@ private:
     static QString describe(Kind kind, qint64 status, const QString& detail, Unanswered why)
     {
         switch (kind) {
-        case Kind::httpError: return QStringLiteral("Server error: %1").arg(status);
+        case Kind::httpError: return QCoreApplication::translate("APIError", "Server error: %1").arg(status);
         case Kind::server: return detail;
-        case Kind::invalidURL: return QStringLiteral("Invalid URL");
-        case Kind::invalidResponse: return QStringLiteral("Invalid server response");
-        case Kind::unauthorized: return QStringLiteral("Session expired, please sign in again");
+        case Kind::invalidURL: return QCoreApplication::translate("APIError", "Invalid URL");
+        case Kind::invalidResponse: return QCoreApplication::translate("APIError", "Invalid server response");
+        case Kind::unauthorized: return QCoreApplication::translate("APIError", "Session expired, please sign in again");
         case Kind::outcomeUnknown:
             switch (why) {
             case Unanswered::closed:
-                return QStringLiteral("The connection closed before the service answered; the change may or may "
+                return QCoreApplication::translate("APIError", "The connection closed before the service answered; the change may or may "
                                       "not have been applied.");
             case Unanswered::timedOut:
-                return QStringLiteral("The service did not answer in time; the change may or may not have been "
+                return QCoreApplication::translate("APIError", "The service did not answer in time; the change may or may not have been "
                                       "applied.");
             case Unanswered::unreadable:
-                return QStringLiteral("The service's answer could not be read; the change may or may not have been "
+                return QCoreApplication::translate("APIError", "The service's answer could not be read; the change may or may not have been "
                                       "applied.");
             }
             return {};
-        case Kind::timedOut: return QStringLiteral("The service did not answer in time");
+        case Kind::timedOut: return QCoreApplication::translate("APIError", "The service did not answer in time");
         case Kind::redirectRefused:
-            return QStringLiteral("The service sent the request on to another host (%1); it was not followed, so "
+            return QCoreApplication::translate("APIError", "The service sent the request on to another host (%1); it was not followed, so "
                                   "nothing was sent there.")
                 .arg(detail);
         }

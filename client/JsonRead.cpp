@@ -1,5 +1,7 @@
 #include "JsonRead.h"
 
+#include <QCoreApplication>
+
 #include <QStringDecoder>
 
 #include <cmath>
@@ -201,17 +203,17 @@ std::optional<double> optionalDouble(const nlohmann::json& object, const char* k
 nlohmann::json parseBody(const QByteArray& body)
 {
     if (body.trimmed().isEmpty())
-        throw DecodingError(QStringLiteral("The server's answer is empty"));
+        throw DecodingError(QCoreApplication::translate("APIError", "The server's answer is empty"));
     if (nestsDeeperThan(body, maxNesting))
-        throw DecodingError(QStringLiteral("The server's answer is nested too deeply"));
+        throw DecodingError(QCoreApplication::translate("APIError", "The server's answer is nested too deeply"));
     try {
         return nlohmann::json::parse(body.cbegin(), body.cend());
     } catch (const nlohmann::json::parse_error& error) {
-        throw DecodingError(QStringLiteral("The server's answer is not valid JSON (at byte %1)")
+        throw DecodingError(QCoreApplication::translate("APIError", "The server's answer is not valid JSON (at byte %1)")
                                 .arg(error.byte));
     } catch (const std::exception&) {
         // Number overflow and the like, or memory running out on a huge body.
-        throw DecodingError(QStringLiteral("The server's answer is not valid JSON"));
+        throw DecodingError(QCoreApplication::translate("APIError", "The server's answer is not valid JSON"));
     }
 }
 

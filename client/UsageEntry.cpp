@@ -2,6 +2,7 @@
 
 #include "JsonRead.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QLocale>
 #include <cmath>
@@ -22,7 +23,8 @@ QString UsageEntry::dayLabel() const
     // The round trip refuses anything the parser might let through beyond the exact form.
     if (!day.isValid() || day.toString(u"yyyy-MM-dd") != date)
         return date;
-    return QLocale(QLocale::English, QLocale::UnitedStates).toString(day, u"ddd, d");
+    //: A usage chart day's label as a QDate format: short weekday and day of the month ("Mon, 3").
+    return textLocale().toString(day, QCoreApplication::translate("UsageEntry", "ddd, d"));
 }
 
 QString UsageEntry::formattedTime() const
@@ -41,6 +43,16 @@ QString UsageEntry::formattedTime() const
     return formatMinutes(minutes);
 }
 
+QLocale textLocale()
+{
+    //: The locale this catalogue is written for, as a code: "de", "fr", "es".
+    const QLocale language(QCoreApplication::translate("Locale", "en"));
+    const QLocale desktop;
+    // The C locale writes English names, so an English text keeps it.
+    const bool english = language.language() == QLocale::English && desktop.language() == QLocale::C;
+    return desktop.language() == language.language() || english ? desktop : language;
+}
+
 QString formatMinutes(qint64 minutes)
 {
     // Quotient and remainder share the sign of `minutes`; showing their
@@ -49,9 +61,11 @@ QString formatMinutes(qint64 minutes)
     const qint64 rest = minutes % 60;
     const QString sign = minutes < 0 ? QStringLiteral("-") : QString();
     if (hours != 0)
-        return QStringLiteral("%1%2h %3m")
+        //: A duration: sign (or nothing), hours, minutes ("1h 30m").
+        return QCoreApplication::translate("UsageEntry", "%1%2h %3m")
             .arg(sign, QString::number(qAbs(hours)), QString::number(qAbs(rest)));
-    return QStringLiteral("%1%2m").arg(sign, QString::number(qAbs(rest)));
+    //: A duration under an hour: sign (or nothing), minutes ("45m").
+    return QCoreApplication::translate("UsageEntry", "%1%2m").arg(sign, QString::number(qAbs(rest)));
 }
 
 QDebug operator<<(QDebug dbg, const UsageEntry& entry)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDebug>
+#include <QLocale>
 #include <QString>
 #include <nlohmann/json.hpp>
 
@@ -13,12 +14,17 @@ struct UsageEntry
     bool operator==(const UsageEntry&) const = default;
     static UsageEntry fromJson(const nlohmann::json& json);
 
-    // "Fri, 7" in US English; the raw date text when it is no "yyyy-MM-dd" day.
+    // "Fri, 7" in English, "Fr. 7." in German; the raw date text when it is no "yyyy-MM-dd" day.
     QString dayLabel() const;
     // The whole minutes (cut toward zero) by formatMinutes. Not-a-number reads
     // as 0 and values beyond qint64 are held at its bounds.
     QString formattedTime() const;
 };
+
+// The locale of the texts on screen: the catalogue's language (English without
+// one), in the desktop's own variant when it speaks the same language, so that
+// names of days match the words around them and times keep the desktop's clock.
+QLocale textLocale();
 
 // Minutes for display: "2h 15m" from an hour up, "45m" below. A negative
 // count carries one minus sign in front of the same form ("-1h 15m").

@@ -23,7 +23,8 @@ DesktopSheet {
         }
         HeadingText {
             Layout.alignment: Qt.AlignHCenter
-            text: "Lumaro"
+            //: The product's name.
+            text: qsTr("Lumaro")
             font: Theme.title2
             color: Theme.primary
         }

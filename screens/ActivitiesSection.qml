@@ -18,7 +18,7 @@ SectionCard {
     header: Component {
         RowLayout {
             HeadingText {
-                text: "Scheduled Activities"
+                text: qsTr("Scheduled Activities")
                 font: Theme.title2
                 color: Theme.primary
             }
@@ -26,7 +26,7 @@ SectionCard {
             IconButton {
                 objectName: "addActivityButton"
                 symbol: "plus.circle.fill"
-                Accessible.name: "Add Activity"
+                Accessible.name: qsTr("Add Activity")
                 contentItem: SymbolImage {
                     name: "plus.circle.fill"
                     size: Theme.title2.pixelSize + 3
@@ -57,7 +57,7 @@ SectionCard {
             Layout.fillWidth: true
             Layout.margins: Theme.padding
             visible: activityRows.count === 0
-            text: "No activities yet"
+            text: qsTr("No activities yet")
             font: Theme.body
             color: Theme.secondary
             horizontalAlignment: Text.AlignHCenter

@@ -54,7 +54,7 @@ ColumnLayout {
 
         HouseSwitch {
             objectName: "activitySwitch"
-            Accessible.name: "Activity " + row.name
+            Accessible.name: qsTr("Activity %1").arg(row.name)
             Accessible.ignored: row.measureOnly
             checked: row.isEnabled
             // The state object flips `enabled`; the switch follows its answer.
@@ -68,7 +68,7 @@ ColumnLayout {
             objectName: "activityDelete"
             symbol: "trash"
             tint: Theme.red
-            Accessible.name: "Delete activity " + row.name
+            Accessible.name: qsTr("Delete activity %1").arg(row.name)
             Accessible.ignored: row.measureOnly
             onClicked: row.vm.startDeleteActivity(row.activityId)
         }

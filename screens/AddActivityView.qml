@@ -14,8 +14,8 @@ FormSheet {
     width: 450
     // Tall enough for the whole form, so it never needs to scroll.
     height: 520
-    title: "New Activity"
-    confirmText: "Create"
+    title: qsTr("New Activity")
+    confirmText: qsTr("Create")
     confirmEnabled: formItem !== null && formItem.name.length > 0
 
     onConfirmed: closeWhenDone(vm.startCreateActivity(formItem.activity()))
@@ -41,13 +41,14 @@ FormSheet {
 
         FormSection {
             Layout.fillWidth: true
-            header: "Name"
+            header: qsTr("Name")
             HouseTextField {
                 id: nameField
                 objectName: "activityNameField"
                 Layout.fillWidth: true
-                placeholderText: "English"
-                Accessible.name: "Activity name"
+                //: An example of an activity's name: a school subject or a lesson.
+                placeholderText: qsTr("English")
+                Accessible.name: qsTr("Activity name")
                 font: Theme.body
                 focus: true
                 onAccepted: root.confirm()
@@ -56,12 +57,12 @@ FormSheet {
 
         FormSection {
             Layout.fillWidth: true
-            header: "Day"
+            header: qsTr("Day")
             RowLayout {
                 Layout.fillWidth: true
                 Label {
                     Layout.fillWidth: true
-                    text: "Day"
+                    text: qsTr("Day")
                     font: Theme.body
                     color: Theme.primary
                     Accessible.ignored: true
@@ -70,21 +71,22 @@ FormSheet {
                     id: dayPicker
                     objectName: "activityDayPicker"
                     Layout.preferredWidth: 160
-                    model: ["Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"]
+                    // Monday first, as the service counts; Locale counts from Sunday.
+                    model: [1, 2, 3, 4, 5, 6, 0].map(day => Qt.locale(qsTranslate("Locale", "en")).standaloneDayName(day, Locale.LongFormat))
                     currentIndex: 0
-                    Accessible.name: "Day, " + displayText
+                    Accessible.name: qsTr("Day, %1").arg(displayText)
                 }
             }
         }
 
         FormSection {
             Layout.fillWidth: true
-            header: "Time"
+            header: qsTr("Time")
             RowLayout {
                 Layout.fillWidth: true
                 Label {
                     Layout.fillWidth: true
-                    text: "Start"
+                    text: qsTr("Start")
                     font: Theme.body
                     color: Theme.primary
                 }
@@ -92,7 +94,7 @@ FormSheet {
                     id: startField
                     objectName: "activityStart"
                     time: "16:00"
-                    accessibleName: "Activity start"
+                    accessibleName: qsTr("Activity start")
                     // Nothing answers here: the field keeps what the parent chose.
                     onEdited: (time) => startField.time = time
                 }
@@ -101,14 +103,14 @@ FormSheet {
                 Layout.fillWidth: true
                 Label {
                     Layout.fillWidth: true
-                    text: "End"
+                    text: qsTr("End")
                     font: Theme.body
                     color: Theme.primary
                 }
                 Label {
                     objectName: "activityEndsNextDay"
                     visible: TimeOfDay.endsNextDay(startField.shownTime, endField.shownTime)
-                    text: "ends next day"
+                    text: qsTr("ends next day")
                     font: Theme.caption
                     color: Theme.secondary
                 }
@@ -117,7 +119,7 @@ FormSheet {
                     objectName: "activityEnd"
                     time: "17:00"
                     accessibleName: TimeOfDay.endsNextDay(startField.shownTime, endField.shownTime)
-                                    ? "Activity end, next day" : "Activity end"
+                                    ? qsTr("Activity end, next day") : qsTr("Activity end")
                     onEdited: (time) => endField.time = time
                 }
             }
@@ -125,13 +127,13 @@ FormSheet {
 
         FormSection {
             Layout.fillWidth: true
-            header: "Buffer (minutes)"
+            header: qsTr("Buffer (minutes)")
             StepperRow {
                 id: beforeStepper
                 objectName: "bufferBefore"
                 Layout.fillWidth: true
-                text: "Before: " + value + " min"
-                accessibleName: "Buffer before, " + value + " minutes"
+                text: qsTr("Before: %n min", "", value)
+                accessibleName: qsTr("Buffer before, %n minutes", "", value)
                 from: 0
                 to: 60
                 value: 5
@@ -140,8 +142,8 @@ FormSheet {
                 id: afterStepper
                 objectName: "bufferAfter"
                 Layout.fillWidth: true
-                text: "After: " + value + " min"
-                accessibleName: "Buffer after, " + value + " minutes"
+                text: qsTr("After: %n min", "", value)
+                accessibleName: qsTr("Buffer after, %n minutes", "", value)
                 from: 0
                 to: 60
                 value: 5

@@ -66,13 +66,13 @@ Popup {
                 anchors.left: parent.left
                 anchors.leftMargin: 14
                 anchors.verticalCenter: parent.verticalCenter
-                text: "Close"
+                text: qsTr("Close")
                 onClicked: root.close()
             }
             HeadingText {
                 objectName: "sheetTitle"
                 anchors.centerIn: parent
-                text: root.isCreated ? "Done" : "New Device"
+                text: root.isCreated ? qsTr("Done") : qsTr("New Device")
                 font: Theme.headline
                 color: Theme.primary
             }
@@ -84,7 +84,7 @@ Popup {
                 anchors.verticalCenter: parent.verticalCenter
                 implicitWidth: Math.max(72, implicitContentWidth + 28)
                 visible: !root.isCreated
-                text: "Create"
+                text: qsTr("Create")
                 busy: root.isCreating
                 // Blanks count as characters: nothing is trimmed.
                 enabled: nameField.text.length > 0 && childField.text.length > 0 && !root.isCreating
@@ -117,14 +117,14 @@ Popup {
                     Layout.leftMargin: 20
                     Layout.rightMargin: 20
                     visible: !root.isCreated
-                    header: "New Device"
-                    footer: "Enter the Mac name and child's name"
+                    header: qsTr("New Device")
+                    footer: qsTr("Enter the Mac name and child's name")
                     contentSpacing: 10
 
                     // Labels stay above the fields: a placeholder is gone once typed over.
                     Label {
                         objectName: "deviceNameLabel"
-                        text: "Device name"
+                        text: qsTr("Device name")
                         font: Theme.caption
                         color: Theme.secondary
                         Accessible.ignored: true
@@ -134,14 +134,15 @@ Popup {
                         objectName: "deviceNameField"
                         Layout.fillWidth: true
                         Layout.topMargin: -6
-                        placeholderText: "Alex's MacBook"
-                        Accessible.name: "Device name"
+                        //: An example of a computer's name, with a child's first name.
+                        placeholderText: qsTr("Alex's MacBook")
+                        Accessible.name: qsTr("Device name")
                         font: Theme.body
                         onAccepted: root.create()
                     }
                     Label {
                         objectName: "childNameLabel"
-                        text: "Child's name"
+                        text: qsTr("Child's name")
                         font: Theme.caption
                         color: Theme.secondary
                         Accessible.ignored: true
@@ -151,8 +152,9 @@ Popup {
                         objectName: "childNameField"
                         Layout.fillWidth: true
                         Layout.topMargin: -6
-                        placeholderText: "Alex"
-                        Accessible.name: "Child's name"
+                        //: An example of a child's first name.
+                        placeholderText: qsTr("Alex")
+                        Accessible.name: qsTr("Child's name")
                         font: Theme.body
                         onAccepted: root.create()
                     }
@@ -175,14 +177,14 @@ Popup {
                         }
                         Label {
                             objectName: "createdLabel"
-                            text: "Device created!"
+                            text: qsTr("Device created!")
                             font: Theme.headline
                             color: Theme.green
                         }
                     }
                     Label {
                         Layout.fillWidth: true
-                        text: "Use this token when installing the agent on the child's Mac:"
+                        text: qsTr("Use this token when installing the agent on the child's Mac:")
                         font: Theme.callout
                         color: Theme.primary
                         wrapMode: Text.Wrap
@@ -197,7 +199,7 @@ Popup {
                     BorderedButton {
                         objectName: "copyTokenButton"
                         visible: root.isCreated && root.createdDevice.apiToken !== undefined
-                        text: "Copy Token"
+                        text: qsTr("Copy Token")
                         symbol: "doc.on.doc"
                         onClicked: Presentation.copyText(root.createdDevice.apiToken)
                     }
@@ -209,11 +211,11 @@ Popup {
                     Layout.leftMargin: 20
                     Layout.rightMargin: 20
                     visible: root.isCreated
-                    header: "Agent Installation"
+                    header: qsTr("Agent Installation")
                     contentSpacing: 10
 
                     Label {
-                        text: "Run on the child's Mac:"
+                        text: qsTr("Run on the child's Mac:")
                         font: Theme.callout
                         color: Theme.primary
                     }

@@ -11,14 +11,14 @@ SectionCard {
 
     readonly property bool bonusActive: vm.bonus.remainingSeconds !== undefined
 
-    title: "Give Bonus Time"
+    title: qsTr("Give Bonus Time")
 
     CardContent {
         spacing: 12
 
         Label {
             Layout.fillWidth: true
-            text: "Temporarily unlock without changing the daily limit. The bonus does not count toward used time."
+            text: qsTr("Temporarily unlock without changing the daily limit. The bonus does not count toward used time.")
             font: Theme.subheadline
             color: Theme.secondary
             horizontalAlignment: Text.AlignLeft
@@ -38,8 +38,8 @@ SectionCard {
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
                     implicitHeight: implicitContentHeight + 16
-                    text: "+" + modelData + " min"
-                    Accessible.name: "Give " + modelData + " minutes bonus"
+                    text: qsTr("+%n min", "", modelData)
+                    Accessible.name: qsTr("Give %n minutes bonus", "", modelData)
                     enabled: !root.vm.bonus.isGranting
                     onClicked: root.vm.bonus.startGrant(modelData)
                 }

@@ -52,7 +52,7 @@ Popup {
         Label {
             objectName: "deleteDeviceTitle"
             Layout.fillWidth: true
-            text: "Delete \u201C" + root.deviceName + "\u201D?"
+            text: qsTr("Delete \u201C%1\u201D?").arg(root.deviceName)
             wrapMode: Text.Wrap
             font: Theme.headline
             color: Theme.primary
@@ -60,7 +60,7 @@ Popup {
         Label {
             objectName: "deleteDeviceText"
             Layout.fillWidth: true
-            text: "It is removed from your account, and its computer stops following the rules you set here."
+            text: qsTr("It is removed from your account, and its computer stops following the rules you set here.")
             wrapMode: Text.Wrap
             font: Theme.body
             color: Theme.secondary
@@ -71,16 +71,16 @@ Popup {
             BorderedButton {
                 id: cancelButton
                 objectName: "deleteDeviceCancelButton"
-                text: "Cancel"
+                text: qsTr("Cancel")
                 Accessible.onPressAction: root.close()
                 onClicked: root.close()
             }
             ProminentButton {
                 objectName: "deleteDeviceConfirmButton"
                 implicitWidth: implicitContentWidth + 28
-                text: "Delete"
+                text: qsTr("Delete")
                 fill: Theme.destructiveFill
-                Accessible.name: "Delete " + root.deviceName
+                Accessible.name: qsTr("Delete %1").arg(root.deviceName)
                 Accessible.onPressAction: clicked()
                 onClicked: {
                     root.close()

@@ -29,7 +29,7 @@ Page {
     }
 
     objectName: "deviceDetailView"
-    title: vm.device !== undefined ? vm.device.name : "Device"
+    title: vm.device !== undefined ? vm.device.name : qsTr("Device")
     background: Rectangle { color: Theme.background }
     implicitWidth: 500
     implicitHeight: 600
@@ -66,8 +66,8 @@ Page {
                 id: backButton
                 objectName: "backButton"
                 symbol: "chevron.left"
-                Accessible.name: "Back"
-                shortcutText: "Esc"
+                Accessible.name: qsTr("Back")
+                shortcutText: qsTr("Esc")
                 onClicked: root.StackView.view.pop()
             }
             Label {
@@ -82,8 +82,8 @@ Page {
             IconButton {
                 objectName: "detailRefreshButton"
                 symbol: "arrow.clockwise"
-                Accessible.name: "Refresh"
-                shortcutText: "F5"
+                Accessible.name: qsTr("Refresh")
+                shortcutText: qsTr("F5")
                 onClicked: root.load()
             }
         }
@@ -141,7 +141,7 @@ Page {
         Label {
             objectName: "loadingText"
             Layout.alignment: Qt.AlignHCenter
-            text: "Loading..."
+            text: qsTr("Loading...")
             font: Theme.body
             color: Theme.secondary
         }
@@ -164,7 +164,7 @@ Page {
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 4
             objectName: "errorHeading"
-            text: root.vm.errors.heading !== "" ? root.vm.errors.heading : "Error"
+            text: root.vm.errors.heading !== "" ? root.vm.errors.heading : qsTr("Error")
             font: Theme.title2
             color: Theme.primary
         }
@@ -184,7 +184,7 @@ Page {
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 8
             visible: !root.vm.errors.sessionExpired
-            text: "Retry"
+            text: qsTr("Retry")
             leftPadding: 16
             rightPadding: 16
             onClicked: root.load()
@@ -194,7 +194,7 @@ Page {
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 8
             visible: root.vm.errors.sessionExpired
-            text: "Sign In Again"
+            text: qsTr("Sign In Again")
             leftPadding: 16
             rightPadding: 16
             onClicked: root.signInAgain()

@@ -17,7 +17,7 @@ SectionCard {
 
     signal editNameRequested()
 
-    title: "Device"
+    title: qsTr("Device")
 
     component InfoRow: RowLayout {
         property alias label: labelText.text
@@ -53,7 +53,7 @@ SectionCard {
             id: nameRow
             objectName: "deviceNameRow"
             visible: root.hasDevice
-            label: "Name"
+            label: qsTr("Name")
             value: root.hasDevice ? root.device.name : ""
             // Keeps the row as tall as the others despite the button.
             Layout.topMargin: 6
@@ -61,7 +61,7 @@ SectionCard {
             IconButton {
                 objectName: "editNameButton"
                 symbol: "pencil"
-                Accessible.name: "Rename device"
+                Accessible.name: qsTr("Rename device")
                 implicitWidth: 30
                 implicitHeight: 30
                 contentItem: SymbolImage {
@@ -76,14 +76,14 @@ SectionCard {
         InfoRow {
             objectName: "childNameRow"
             visible: root.hasDevice
-            label: "Child"
+            label: qsTr("Child")
             value: root.hasDevice ? root.device.childName : ""
         }
         RowDivider { visible: root.hasDevice }
         InfoRow {
             objectName: "lastSeenRow"
             visible: root.hasDevice
-            label: "Last Seen"
+            label: qsTr("Last Seen")
             value: root.lastSeenText
         }
         RowDivider { visible: agentRow.visible }
@@ -91,8 +91,8 @@ SectionCard {
             id: agentRow
             objectName: "agentVersionRow"
             visible: root.hasDevice && root.device.agentVersion !== undefined
-            label: "Agent Version"
-            value: root.hasDevice && root.device.agentVersion !== undefined ? "v" + root.device.agentVersion : ""
+            label: qsTr("Agent Version")
+            value: root.hasDevice && root.device.agentVersion !== undefined ? qsTr("v%1").arg(root.device.agentVersion) : ""
         }
         RowDivider { visible: setupRow.visible }
         RowLayout {
@@ -105,20 +105,20 @@ SectionCard {
             Layout.topMargin: 8
             Layout.bottomMargin: 8
             Label {
-                text: "Setup String"
+                text: qsTr("Setup String")
                 font: Theme.body
                 color: Theme.secondary
             }
             Item { Layout.fillWidth: true }
             BorderedButton {
                 objectName: "copySetupButton"
-                text: "Copy"
+                text: qsTr("Copy")
                 symbol: "doc.on.doc"
                 font: Theme.callout
                 implicitHeight: 24
                 leftPadding: 10
                 rightPadding: 10
-                Accessible.name: "Copy setup string"
+                Accessible.name: qsTr("Copy setup string")
                 onClicked: DeviceSetup.startCopySetupString(root.device.apiToken)
             }
         }

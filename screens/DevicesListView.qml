@@ -32,7 +32,7 @@ Page {
         filterField.forceActiveFocus()
     }
 
-    title: "Devices"
+    title: qsTr("Devices")
     background: Rectangle { color: Theme.background }
 
     function load() {
@@ -192,7 +192,7 @@ Page {
                 objectName: "accountMenuButton"
                 symbol: "person.circle"
                 tint: Theme.primary
-                Accessible.name: "Account"
+                Accessible.name: qsTr("Account")
                 property Menu accountMenu: null
                 tipAllowed: !(accountMenu && accountMenu.visible)
                 onClicked: {
@@ -211,6 +211,9 @@ Page {
                         readonly property bool hasUser: root.authVM.user !== undefined
                         // Name, e-mail and "Sign Out" start at the same edge.
                         readonly property int inset: 12
+                        // As wide as its widest item, so that a longer language is not cut.
+                        implicitWidth: Math.max(220, preferencesItem.implicitWidth, aboutItem.implicitWidth,
+                                                quitItem.implicitWidth, signOutItem.implicitWidth) + leftPadding + rightPadding
 
                         background: Rectangle {
                             implicitWidth: 220
@@ -259,7 +262,7 @@ Page {
                             Accessible.role: Accessible.MenuItem
                             Accessible.name: qsTr("Preferences")
                             Accessible.onPressAction: preferencesItem.triggered()
-                            contentItem: MenuRowText { text: preferencesItem.text; shortcutText: "Ctrl+," }
+                            contentItem: MenuRowText { text: preferencesItem.text; shortcutText: qsTr("Ctrl+,") }
                             onTriggered: {
                                 accountMenu.close()
                                 root.Window.window.openPreferences()
@@ -301,7 +304,7 @@ Page {
                             Accessible.role: Accessible.MenuItem
                             Accessible.name: text
                             Accessible.onPressAction: quitItem.triggered()
-                            contentItem: MenuRowText { text: quitItem.text; shortcutText: "Ctrl+Q" }
+                            contentItem: MenuRowText { text: quitItem.text; shortcutText: qsTr("Ctrl+Q") }
                             onTriggered: {
                                 accountMenu.close()
                                 root.Window.window.quit()
@@ -310,10 +313,10 @@ Page {
                         MenuItem {
                             id: signOutItem
                             objectName: "signOutItem"
-                            text: "Sign Out"
+                            text: qsTr("Sign Out")
                             leftPadding: accountMenu.inset
                             Accessible.role: Accessible.MenuItem
-                            Accessible.name: "Sign Out"
+                            Accessible.name: qsTr("Sign Out")
                             Accessible.onPressAction: signOutItem.triggered()
                             contentItem: Text {
                                 text: signOutItem.text
@@ -355,15 +358,15 @@ Page {
             IconButton {
                 objectName: "refreshButton"
                 symbol: "arrow.clockwise"
-                Accessible.name: "Refresh"
-                shortcutText: "F5"
+                Accessible.name: qsTr("Refresh")
+                shortcutText: qsTr("F5")
                 onClicked: root.load()
             }
             IconButton {
                 objectName: "addDeviceButton"
                 symbol: "plus"
-                Accessible.name: "Add Device"
-                shortcutText: "Ctrl+N"
+                Accessible.name: qsTr("Add Device")
+                shortcutText: qsTr("Ctrl+N")
                 onClicked: root.openAddDevice()
             }
         }
@@ -443,7 +446,7 @@ Page {
             topMargin: 3
             bottomMargin: 3
             Accessible.role: Accessible.List
-            Accessible.name: "Devices"
+            Accessible.name: qsTr("Devices")
             ScrollBar.vertical: ScrollBar {}
 
             Keys.onUpPressed: root.stepRow(-1)
@@ -478,7 +481,7 @@ Page {
                 // Read by the screen reader; moves on with the row's own status.
                 readonly property bool online: listClock.now >= 0 && Presentation.isOnline(lastSeen, root.vm.freshness.updatedAt)
                 Accessible.role: Accessible.Button
-                Accessible.name: "Open " + name + ", " + (online ? "online" : "offline")
+                Accessible.name: (online ? qsTr("Open %1, online") : qsTr("Open %1, offline")).arg(name)
                                  + (awaitingCheckIn ? ", " + qsTr("waiting for it to check in") : "")
                 Accessible.description: childName
                 Accessible.onPressAction: root.openDevice(index)
@@ -574,8 +577,8 @@ Page {
             MenuItem {
                 id: deleteRowItem
                 objectName: "deleteRowItem"
-                text: "Delete"
-                Accessible.name: "Delete device"
+                text: qsTr("Delete")
+                Accessible.name: qsTr("Delete device")
                 Accessible.onPressAction: deleteRowItem.triggered()
                 onTriggered: root.deleteRow(root.rowMenu.rowIndex)
             }
@@ -614,13 +617,13 @@ Page {
             }
             Label {
                 Layout.alignment: Qt.AlignHCenter
-                text: "No Devices"
+                text: qsTr("No Devices")
                 font: Theme.title2
                 color: Theme.primary
             }
             Label {
                 Layout.fillWidth: true
-                text: "Add your child's Mac to start monitoring"
+                text: qsTr("Add your child's Mac to start monitoring")
                 font: Theme.body
                 color: Theme.secondary
                 horizontalAlignment: Text.AlignHCenter
@@ -631,7 +634,7 @@ Page {
                 Layout.alignment: Qt.AlignHCenter
                 Layout.topMargin: 6
                 implicitWidth: implicitContentWidth + 32
-                text: "Add Device"
+                text: qsTr("Add Device")
                 onClicked: root.openAddDevice()
             }
         }

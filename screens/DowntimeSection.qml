@@ -14,7 +14,7 @@ SectionCard {
     readonly property var policy: vm.policy
     readonly property PolicyRows rows: PolicyRows { vm: root.vm }
 
-    title: "Downtime"
+    title: qsTr("Downtime")
     header: Component {
         EditStatus {
             objectName: "downtimeEditStatus"
@@ -49,14 +49,15 @@ SectionCard {
         T.Button {
             id: reset
             Layout.rightMargin: 16
-            text: "Reset"
+            text: qsTr("Reset")
             font: Theme.caption
             padding: 2
             implicitWidth: implicitContentWidth + leftPadding + rightPadding
             implicitHeight: implicitContentHeight + topPadding + bottomPadding
             focusPolicy: Qt.TabFocus
             Accessible.role: Accessible.Button
-            Accessible.name: header.window !== "" ? "Reset " + header.window + " downtime" : "Reset downtime"
+            Accessible.name: header.window === "weekdays" ? qsTr("Reset weekdays downtime")
+                           : header.window === "weekends" ? qsTr("Reset weekends downtime") : qsTr("Reset downtime")
             Accessible.ignored: !visible
             Accessible.onPressAction: clicked()
             Keys.onReturnPressed: clicked()
@@ -103,8 +104,8 @@ SectionCard {
 
         ToggleRow {
             objectName: "downtimeToggle"
-            title: "Downtime"
-            subtitle: "Computer is locked during this time"
+            title: qsTr("Downtime")
+            subtitle: qsTr("Computer is locked during this time")
             icon: "moon.fill"
             iconColor: Theme.indigo
             isOn: root.policy.downtimeEnabled
@@ -118,17 +119,17 @@ SectionCard {
             spacing: 0
 
             RowDivider { inset: 44 }
-            SubHeader { text: "Default"; resetVisible: false }
+            SubHeader { text: qsTr("Default"); resetVisible: false }
             TimeRow {
-                label: "Start"
-                accessibleName: "Default downtime start"
+                label: qsTr("Start")
+                accessibleName: qsTr("Default downtime start")
                 pickerName: "defaultStartPicker"
                 time: root.policy.downtimeStart
                 onEdited: (time) => root.vm.startSetDowntimeStart(time)
             }
             TimeRow {
-                label: "End"
-                accessibleName: "Default downtime end"
+                label: qsTr("End")
+                accessibleName: qsTr("Default downtime end")
                 pickerName: "defaultEndPicker"
                 time: root.policy.downtimeEnd
                 onEdited: (time) => root.vm.startSetDowntimeEnd(time)
@@ -136,22 +137,22 @@ SectionCard {
 
             RowDivider { inset: 44 }
             SubHeader {
-                text: "Weekdays (Mon\u2013Fri)"
+                text: qsTr("Weekdays (Mon\u2013Fri)")
                 resetName: "weekdayResetButton"
                 window: "weekdays"
                 resetVisible: root.rows.weekdayOverridden
                 onResetClicked: root.vm.startClearDowntimeWeekdayOverride()
             }
             TimeRow {
-                label: "Start"
-                accessibleName: "Weekdays downtime start"
+                label: qsTr("Start")
+                accessibleName: qsTr("Weekdays downtime start")
                 pickerName: "weekdayStartPicker"
                 time: root.rows.weekdayStart
                 onEdited: (time) => root.vm.startUpdatePolicy({ downtimeWeekdayStart: time })
             }
             TimeRow {
-                label: "End"
-                accessibleName: "Weekdays downtime end"
+                label: qsTr("End")
+                accessibleName: qsTr("Weekdays downtime end")
                 pickerName: "weekdayEndPicker"
                 time: root.rows.weekdayEnd
                 onEdited: (time) => root.vm.startUpdatePolicy({ downtimeWeekdayEnd: time })
@@ -159,22 +160,22 @@ SectionCard {
 
             RowDivider { inset: 44 }
             SubHeader {
-                text: "Weekends (Sat\u2013Sun)"
+                text: qsTr("Weekends (Sat\u2013Sun)")
                 resetName: "weekendResetButton"
                 window: "weekends"
                 resetVisible: root.rows.weekendOverridden
                 onResetClicked: root.vm.startClearDowntimeWeekendOverride()
             }
             TimeRow {
-                label: "Start"
-                accessibleName: "Weekends downtime start"
+                label: qsTr("Start")
+                accessibleName: qsTr("Weekends downtime start")
                 pickerName: "weekendStartPicker"
                 time: root.rows.weekendStart
                 onEdited: (time) => root.vm.startUpdatePolicy({ downtimeWeekendStart: time })
             }
             TimeRow {
-                label: "End"
-                accessibleName: "Weekends downtime end"
+                label: qsTr("End")
+                accessibleName: qsTr("Weekends downtime end")
                 pickerName: "weekendEndPicker"
                 time: root.rows.weekendEnd
                 onEdited: (time) => root.vm.startUpdatePolicy({ downtimeWeekendEnd: time })

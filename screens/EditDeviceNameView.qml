@@ -13,8 +13,8 @@ FormSheet {
     objectName: "editDeviceSheet"
     width: 400
     height: 250
-    title: "Edit Device"
-    confirmText: "Save"
+    title: qsTr("Edit Device")
+    confirmText: qsTr("Save")
     confirmEnabled: formItem !== null && formItem.name.length > 0 && formItem.childName.length > 0
 
     onConfirmed: closeWhenDone(vm.startUpdateDeviceName(formItem.name, formItem.childName))
@@ -28,13 +28,13 @@ FormSheet {
 
         FormSection {
             Layout.fillWidth: true
-            header: "Device Name"
+            header: qsTr("Device Name")
             HouseTextField {
                 id: nameField
                 objectName: "renameDeviceField"
                 Layout.fillWidth: true
-                placeholderText: "Device name"
-                Accessible.name: "Device name"
+                placeholderText: qsTr("Device name")
+                Accessible.name: qsTr("Device name")
                 font: Theme.body
                 focus: true
                 // Filled once: a reload while the sheet is open keeps the edit.
@@ -45,13 +45,13 @@ FormSheet {
 
         FormSection {
             Layout.fillWidth: true
-            header: "Child Name"
+            header: qsTr("Child Name")
             HouseTextField {
                 id: childField
                 objectName: "renameChildField"
                 Layout.fillWidth: true
-                placeholderText: "Child name"
-                Accessible.name: "Child name"
+                placeholderText: qsTr("Child name")
+                Accessible.name: qsTr("Child name")
                 font: Theme.body
                 Component.onCompleted: text = root.vm.device !== undefined ? root.vm.device.childName : ""
                 onAccepted: root.confirm()

@@ -40,7 +40,7 @@ ColumnLayout {
                     color: Theme.secondary
                 }
                 Label {
-                    text: "Saving\u2026"
+                    text: qsTr("Saving\u2026")
                     font: Theme.callout
                     color: Theme.secondary
                 }
@@ -60,18 +60,18 @@ ColumnLayout {
                     Accessible.ignored: true
                 }
                 Label {
-                    text: "Not saved"
+                    text: qsTr("Not saved")
                     font: Theme.callout
                     color: Theme.red
                 }
                 BorderedButton {
                     objectName: root.objectName + "Retry"
-                    text: "Retry"
+                    text: qsTr("Retry")
                     implicitHeight: 24
                     leftPadding: 10
                     rightPadding: 10
                     font: Theme.callout
-                    Accessible.name: "Retry saving " + root.title
+                    Accessible.name: qsTr("Retry saving %1").arg(root.title)
                     Accessible.onPressAction: root.retryClicked()
                     onClicked: root.retryClicked()
                 }
@@ -89,6 +89,6 @@ ColumnLayout {
         wrapMode: Text.Wrap
         font: Theme.caption
         color: Theme.secondary
-        Announcement { text: parent.visible ? "Not saved: " + parent.text : "" }
+        Announcement { text: parent.visible ? qsTr("Not saved: %1").arg(parent.text) : "" }
     }
 }

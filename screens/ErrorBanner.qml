@@ -86,14 +86,14 @@ Rectangle {
             BorderedButton {
                 objectName: "errorBannerSignIn"
                 visible: root.errors.sessionExpired
-                text: "Sign In Again"
+                text: qsTr("Sign In Again")
                 onClicked: root.signInAgain()
             }
             IconButton {
                 objectName: "errorBannerClose"
                 symbol: "xmark.circle.fill"
                 tint: Theme.secondary
-                Accessible.name: "Dismiss error"
+                Accessible.name: qsTr("Dismiss error")
                 onClicked: root.dismissed = true
             }
         }

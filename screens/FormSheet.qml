@@ -90,9 +90,9 @@ Popup {
                 anchors.left: parent.left
                 anchors.leftMargin: 14
                 anchors.verticalCenter: parent.verticalCenter
-                text: "Cancel"
+                text: qsTr("Cancel")
                 onClicked: sheet.close()
-                Accessible.description: "Close without saving"
+                Accessible.description: qsTr("Close without saving")
             }
             HeadingText {
                 objectName: "sheetTitle"

@@ -30,7 +30,7 @@ ColumnLayout {
         Layout.alignment: Qt.AlignHCenter
         Layout.topMargin: 4
         objectName: "loadErrorHeading"
-        text: root.heading !== "" ? root.heading : "Error"
+        text: root.heading !== "" ? root.heading : qsTr("Error")
         font: Theme.title2
         color: Theme.primary
     }
@@ -50,7 +50,7 @@ ColumnLayout {
         Layout.alignment: Qt.AlignHCenter
         Layout.topMargin: 8
         visible: !root.sessionExpired
-        text: "Retry"
+        text: qsTr("Retry")
         leftPadding: 16
         rightPadding: 16
         onClicked: root.retry()
@@ -60,7 +60,7 @@ ColumnLayout {
         Layout.alignment: Qt.AlignHCenter
         Layout.topMargin: 8
         visible: root.sessionExpired
-        text: "Sign In Again"
+        text: qsTr("Sign In Again")
         leftPadding: 16
         rightPadding: 16
         onClicked: root.signInAgain()

@@ -73,13 +73,14 @@ Item {
                     }
                     HeadingText {
                         Layout.alignment: Qt.AlignHCenter
-                        text: "Lumaro"
+                        //: The product's name.
+                        text: qsTr("Lumaro")
                         font: Theme.largeTitle
                         color: Theme.primary
                     }
                     Label {
                         Layout.alignment: Qt.AlignHCenter
-                        text: "Parental controls for macOS"
+                        text: qsTr("Parental controls for macOS")
                         font: Theme.body
                         color: Theme.secondary
                     }
@@ -91,7 +92,7 @@ Item {
                     Layout.fillWidth: true
                     Layout.leftMargin: Theme.padding
                     Layout.rightMargin: Theme.padding
-                    model: ["Sign In", "Sign Up"]
+                    model: [qsTr("Sign In"), qsTr("Sign Up")]
                     onCurrentIndexChanged: root.authVM.clearError()
                 }
 
@@ -106,8 +107,8 @@ Item {
                         objectName: "nameField"
                         Layout.fillWidth: true
                         visible: root.isRegister
-                        placeholderText: "Name"
-                        Accessible.name: "Name"
+                        placeholderText: qsTr("Name")
+                        Accessible.name: qsTr("Name")
                         font: Theme.body
                     }
                     HouseTextField {
@@ -115,8 +116,8 @@ Item {
                         onAccepted: root.submit()
                         objectName: "emailField"
                         Layout.fillWidth: true
-                        placeholderText: "Email"
-                        Accessible.name: "Email"
+                        placeholderText: qsTr("Email")
+                        Accessible.name: qsTr("Email")
                         font: Theme.body
                         inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
                     }
@@ -125,10 +126,10 @@ Item {
                         onAccepted: root.submit()
                         objectName: "passwordField"
                         Layout.fillWidth: true
-                        placeholderText: "Password"
-                        Accessible.name: "Password"
+                        placeholderText: qsTr("Password")
+                        Accessible.name: qsTr("Password")
                         // Qt withholds a password field's name; it is read out from the description.
-                        Accessible.description: "Password"
+                        Accessible.description: qsTr("Password")
                         Accessible.passwordEdit: true
                         echoMode: TextInput.Password
                         font: Theme.body
@@ -175,7 +176,7 @@ Item {
                     Layout.rightMargin: Theme.padding
                     large: true
                     busy: root.authVM.isLoading
-                    text: root.isRegister ? "Create Account" : "Sign In"
+                    text: root.isRegister ? qsTr("Create Account") : qsTr("Sign In")
                     // isLoading read here, not only inside canSubmit: a binding
                     // re-evaluates only on the properties it reads itself.
                     enabled: !root.authVM.isLoading && root.authVM.canSubmit(emailField.text, passwordField.text)
@@ -191,7 +192,7 @@ Item {
                     padding: 6
                     focusPolicy: Qt.TabFocus
                     Accessible.role: Accessible.Button
-                    Accessible.name: "Server Settings"
+                    Accessible.name: qsTr("Server Settings")
                     Accessible.onPressAction: clicked()
                     Keys.onReturnPressed: clicked()
                     onClicked: root.showServerSettings = !root.showServerSettings
@@ -204,7 +205,7 @@ Item {
                             anchors.verticalCenter: parent.verticalCenter
                         }
                         Text {
-                            text: "Server Settings"
+                            text: qsTr("Server Settings")
                             font: Theme.callout
                             color: Theme.secondary
                             anchors.verticalCenter: parent.verticalCenter
@@ -234,7 +235,7 @@ Item {
             objectName: "serverSettingsArea"
             spacing: 8
             Label {
-                text: "Server URL"
+                text: qsTr("Server URL")
                 font: Theme.caption
                 color: Theme.secondary
             }
@@ -245,7 +246,7 @@ Item {
                     objectName: "serverField"
                     Layout.fillWidth: true
                     placeholderText: root.authVM.defaultServerURL
-                    Accessible.name: "Server URL"
+                    Accessible.name: qsTr("Server URL")
                     font: Theme.body
                     text: root.authVM.serverURL
                     onTextEdited: root.authVM.serverURL = text
@@ -253,8 +254,8 @@ Item {
                 ProminentButton {
                     objectName: "serverOkButton"
                     implicitWidth: Math.max(56, implicitContentWidth + 28)
-                    text: "OK"
-                    Accessible.name: "Save server URL"
+                    text: qsTr("OK")
+                    Accessible.name: qsTr("Save server URL")
                     onClicked: {
                         root.authVM.saveServerURL()
                         root.showServerSettings = false

@@ -209,7 +209,7 @@ ApplicationWindow {
                 color: Theme.secondary
             }
         }
-        Announcement { text: notice.visible ? notice.title + ". " + notice.body : "" }
+        Announcement { text: notice.visible ? qsTr("%1. %2").arg(notice.title).arg(notice.body) : "" }
         TapHandler { onTapped: noticeTimer.stop() }
     }
     Timer {

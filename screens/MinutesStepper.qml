@@ -39,7 +39,8 @@ RowLayout {
     Stepper {
         objectName: root.objectName + "Control"
         namePrefix: root.objectName
-        accessibleName: root.accessibleName + ", " + MinuteSteps.spokenText(root.minutes)
+        //: A control's name, then its value read out: "Weekdays limit, 2 hours".
+        accessibleName: qsTr("%1, %2").arg(root.accessibleName).arg(MinuteSteps.spokenText(root.minutes))
         value: root.minutes
         minimumValue: MinuteSteps.minimum
         maximumValue: MinuteSteps.maximum

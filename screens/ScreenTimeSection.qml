@@ -14,7 +14,7 @@ SectionCard {
     readonly property var policy: vm.policy
     readonly property PolicyRows rows: PolicyRows { vm: root.vm }
 
-    title: "Screen Time"
+    title: qsTr("Screen Time")
     header: Component {
         EditStatus {
             objectName: "screenTimeEditStatus"
@@ -75,8 +75,8 @@ SectionCard {
 
         ToggleRow {
             objectName: "screenTimeToggle"
-            title: "Time Limit"
-            subtitle: "Max per day outside downtime"
+            title: qsTr("Time Limit")
+            subtitle: qsTr("Max per day outside downtime")
             icon: "hourglass"
             iconColor: Theme.blue
             isOn: root.policy.screenTimeEnabled
@@ -91,8 +91,8 @@ SectionCard {
 
             RowDivider { inset: 44 }
             MinutesRow {
-                label: "Weekdays"
-                accessibleName: "Weekdays limit"
+                label: qsTr("Weekdays")
+                accessibleName: qsTr("Weekdays limit")
                 stepperName: "weekdaysStepper"
                 minutes: root.policy.screenTimeLimitMinutes
                 onStepped: (minutes) => root.vm.startSetScreenTimeLimit(minutes)
@@ -103,8 +103,8 @@ SectionCard {
                 Layout.fillWidth: true
                 spacing: 0
                 MinutesRow {
-                    label: "Weekends"
-                    accessibleName: "Weekends limit"
+                    label: qsTr("Weekends")
+                    accessibleName: qsTr("Weekends limit")
                     stepperName: "weekendsStepper"
                     minutes: root.rows.weekendMinutes
                     onStepped: (minutes) => root.vm.startSetWeekendLimit(minutes)
@@ -113,7 +113,7 @@ SectionCard {
                     objectName: "clearWeekendButton"
                     Layout.rightMargin: 16
                     visible: root.rows.hasWeekendLimit
-                    Accessible.name: "Remove weekend limit"
+                    Accessible.name: qsTr("Remove weekend limit")
                     onClicked: root.vm.startClearWeekendLimit()
                 }
             }
@@ -125,7 +125,7 @@ SectionCard {
                 Layout.bottomMargin: 4
                 Label {
                     Layout.leftMargin: 44
-                    text: "Per day overrides"
+                    text: qsTr("Per day overrides")
                     font: Theme.caption
                     color: Theme.secondary
                 }
@@ -159,7 +159,7 @@ SectionCard {
                         objectName: "clearDayButton" + dayRow.index
                         symbolSize: Theme.caption.pixelSize + 3
                         visible: dayRow.row.overridden
-                        Accessible.name: "Remove " + dayRow.row.label + " override"
+                        Accessible.name: qsTr("Remove %1 override").arg(dayRow.row.label)
                         onClicked: root.vm.startClearDayLimit(dayRow.index)
                     }
                     MinutesStepper {
@@ -167,7 +167,7 @@ SectionCard {
                         Layout.rightMargin: 16
                         minutes: dayRow.row.minutes
                         dimmed: !dayRow.row.overridden
-                        accessibleName: dayRow.row.label + " limit"
+                        accessibleName: qsTr("%1 limit").arg(dayRow.row.label)
                         onStepped: (minutes) => root.vm.startSetDayLimit(dayRow.index, minutes)
                     }
                 }

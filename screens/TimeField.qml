@@ -65,7 +65,7 @@ RowLayout {
         valueFromText: (text) => parseInt(text, 10)
         onValueModified: root.report()
 
-        Accessible.name: root.accessibleName + " " + partName
+        Accessible.name: partName.arg(root.accessibleName)
         // The accessible steps change the value without valueModified; report them as a key press would.
         Accessible.onIncreaseAction: { increase(); root.report() }
         Accessible.onDecreaseAction: { decrease(); root.report() }
@@ -100,7 +100,8 @@ RowLayout {
     Part {
         id: hours
         objectName: root.objectName + "Hour"
-        partName: "hour"
+        //: A time field's hour part, after the field's name: "Activity start hour".
+        partName: qsTr("%1 hour")
         from: 0
         to: 23
         value: TimeOfDay.hourOf(root.shown)
@@ -114,7 +115,8 @@ RowLayout {
     Part {
         id: minutes
         objectName: root.objectName + "Minute"
-        partName: "minute"
+        //: A time field's minute part, after the field's name: "Activity start minute".
+        partName: qsTr("%1 minute")
         from: 0
         to: 59
         value: TimeOfDay.minuteOf(root.shown)

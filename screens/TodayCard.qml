@@ -31,7 +31,7 @@ Rectangle {
         RowLayout {
             Layout.fillWidth: true
             Label {
-                text: "Today"
+                text: qsTr("Today")
                 font: Theme.headline
                 color: Theme.primary
             }
@@ -49,7 +49,7 @@ Rectangle {
                 }
                 Label {
                     objectName: "onlineText"
-                    text: root.online ? "Online" : "Offline"
+                    text: root.online ? qsTr("Online") : qsTr("Offline")
                     font: Theme.caption
                     color: Theme.secondary
                 }

@@ -39,12 +39,11 @@ RowLayout {
             font: Theme.body
             color: Theme.primary
         }
-        Label {
+        ElidedLabel {
             Layout.fillWidth: true
             text: row.subtitle
             font: Theme.caption
             color: Theme.secondary
-            elide: Text.ElideRight
         }
     }
 
@@ -53,6 +52,8 @@ RowLayout {
         objectName: row.objectName + "Switch"
         checked: row.isOn
         Accessible.name: row.title
+        // The subtitle may be cut on screen; read out, it is whole.
+        Accessible.description: row.subtitle
         onToggled: {
             const wanted = checked
             checked = Qt.binding(() => row.isOn)

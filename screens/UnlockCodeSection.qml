@@ -15,7 +15,7 @@ SectionCard {
     readonly property string code: hasCode ? vm.unlockCode.code : ""
     property bool timerRunning: false
 
-    title: "Unlock Code"
+    title: qsTr("Unlock Code")
 
     // `visible` is the effective visibility: it turns false when the page is
     // covered by a pushed one or hidden by its own frame.
@@ -48,7 +48,7 @@ SectionCard {
 
         Label {
             Layout.fillWidth: true
-            text: "Tell this code to your child \u2014 unlocks for 5 minutes"
+            text: qsTr("Tell this code to your child \u2014 unlocks for 5 minutes")
             font: Theme.subheadline
             color: Theme.secondary
             horizontalAlignment: Text.AlignHCenter
@@ -74,13 +74,13 @@ SectionCard {
             font.bold: true
             font.letterSpacing: 8
             Accessible.role: Accessible.Button
-            Accessible.name: "Unlock code " + root.code + ", click to copy"
+            Accessible.name: qsTr("Unlock code %1, click to copy").arg(root.code)
             Accessible.onPressAction: clicked()
             Keys.onReturnPressed: clicked()
             HouseToolTip {
                 visible: codeButton.hovered
                 delay: 500
-                text: "Click to copy"
+                text: qsTr("Click to copy")
             }
             onClicked: Presentation.copyText(root.code)
             contentItem: Text {
@@ -134,7 +134,7 @@ SectionCard {
             objectName: "unlockNoSecret"
             Layout.fillWidth: true
             visible: !root.hasCode
-            text: "Secret not configured"
+            text: qsTr("Secret not configured")
             font: Theme.body
             color: Theme.secondary
             horizontalAlignment: Text.AlignHCenter

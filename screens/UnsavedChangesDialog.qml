@@ -66,7 +66,7 @@ Popup {
             Label {
                 objectName: "unsavedTitle"
                 Layout.fillWidth: true
-                text: root.waiting ? "Saving changes\u2026" : "Quit without saving?"
+                text: root.waiting ? qsTr("Saving changes\u2026") : qsTr("Quit without saving?")
                 font: Theme.headline
                 color: Theme.primary
             }
@@ -76,7 +76,7 @@ Popup {
             objectName: "unsavedText"
             Layout.fillWidth: true
             text: root.waiting ? PolicyEdits.unsavedText
-                               : PolicyEdits.unsavedText + " The service could not be reached to save them."
+                               : qsTr("%1 The service could not be reached to save them.").arg(PolicyEdits.unsavedText)
             wrapMode: Text.Wrap
             font: Theme.body
             color: Theme.secondary
@@ -88,14 +88,14 @@ Popup {
             BorderedButton {
                 id: cancelButton
                 objectName: "unsavedCancelButton"
-                text: "Cancel"
+                text: qsTr("Cancel")
                 Accessible.onPressAction: root.close()
                 onClicked: root.close()
             }
             ProminentButton {
                 objectName: "unsavedQuitButton"
                 implicitWidth: implicitContentWidth + 28
-                text: "Quit Anyway"
+                text: qsTr("Quit Anyway")
                 fill: Theme.destructiveFill
                 enabled: !root.waiting
                 Accessible.onPressAction: root.quitConfirmed()

@@ -9,14 +9,14 @@ SectionCard {
 
     required property DeviceDetailViewModel vm
 
-    title: "This Week"
+    title: qsTr("This Week")
 
     CardContent {
         Label {
             objectName: "usageNoData"
             Layout.fillWidth: true
             visible: root.vm.usage.length === 0
-            text: "No data"
+            text: qsTr("No data")
             font: Theme.body
             color: Theme.secondary
             horizontalAlignment: Text.AlignHCenter

@@ -1,7 +1,10 @@
 #include "ActivityListModel.h"
 
 #include "TimeOfDay.h"
+#include "UsageEntry.h"
 
+#include <QLocale>
+#include <QTime>
 #include <algorithm>
 #include <array>
 
@@ -59,14 +62,19 @@ QList<int> ActivityListModel::changedRoles(const Activity& shown, const Activity
 
 QString ActivityListModel::details(const Activity& activity)
 {
-    static const std::array<QString, 7> days{QStringLiteral("Mon"), QStringLiteral("Tue"), QStringLiteral("Wed"),
-                                             QStringLiteral("Thu"), QStringLiteral("Fri"), QStringLiteral("Sat"),
-                                             QStringLiteral("Sun")};
-    const qint64 day = std::clamp<qint64>(activity.dayOfWeek, 0, 6);
+    // The service counts from Monday = 0, QLocale from Monday = 1.
+    const int day = int(std::clamp<qint64>(activity.dayOfWeek, 0, 6)) + 1;
+    const QLocale locale = textLocale();
+    const auto shown = [&locale](const QString& time) {
+        // The C locale's short format has seconds; there the typed form stands.
+        const QTime parsed = QTime::fromString(time, u"HH:mm");
+        return parsed.isValid() && locale.language() != QLocale::C ? locale.toString(parsed, QLocale::ShortFormat) : time;
+    };
     // "16:00–15:00" alone reads as a mistake; it runs past midnight.
-    const QString nextDay = TimeOfDay::endsNextDay(activity.startTime, activity.endTime)
-                                ? QStringLiteral(", ends next day")
-                                : QString();
-    return days[std::size_t(day)] + u' ' + activity.startTime + u'\u2013' + activity.endTime + nextDay
-           + QStringLiteral("  \u00B1") + QString::number(activity.bufferBeforeMinutes) + u'm';
+    //: An activity: short weekday, start, end, minutes of buffer ("Mon 16:00–17:00  ±10m").
+    const QString text = TimeOfDay::endsNextDay(activity.startTime, activity.endTime)
+                             ? tr("%1 %2\u2013%3, ends next day  \u00B1%4m")
+                             : tr("%1 %2\u2013%3  \u00B1%4m");
+    return text.arg(locale.dayName(day, QLocale::ShortFormat), shown(activity.startTime), shown(activity.endTime),
+                    QString::number(activity.bufferBeforeMinutes));
 }

@@ -9,10 +9,11 @@
 
 namespace {
 
-const QString addressNotKept = QStringLiteral(
+// Translated where shown: a constant made before main() would miss the catalogue.
+const char* const addressNotKept = QT_TRANSLATE_NOOP("AuthViewModel",
     "This server address will be used until Lumaro quits, but it will not be remembered: "
     "the system's credential store did not save it (it may be locked or missing).");
-const QString sessionNotKept = QStringLiteral(
+const char* const sessionNotKept = QT_TRANSLATE_NOOP("AuthViewModel",
     "This sign-in will not be remembered after Lumaro quits: "
     "the system's credential store did not save it (it may be locked or missing).");
 
@@ -148,7 +149,7 @@ QCoro::Task<void> AuthViewModel::signIn(std::function<QCoro::Task<TokenResponse>
         setUser(std::move(account));
         // The client keeps a token the store refused for this run only.
         if (KeychainHelper::keptForThisRunOnly(QStringLiteral("auth_token")))
-            m_errors.set(sessionNotKept);
+            m_errors.set(tr(sessionNotKept));
         setAuthenticated(true);
         setLoading(false);
     } catch (const std::exception&) {
@@ -204,7 +205,7 @@ QCoro::Task<void> AuthViewModel::storeServerURL()
     QPointer<AuthViewModel> self(this);
     const bool kept = co_await KeychainHelper::save(QStringLiteral("server_url"), m_serverURL);
     if (self && !kept)
-        m_errors.set(addressNotKept);
+        m_errors.set(tr(addressNotKept));
 }
 
 void AuthViewModel::startLogin(const QString& email, const QString& password)

@@ -63,7 +63,7 @@ QCoro::Task<void> BonusGrant::grant(qint64 minutes)
         failure = std::current_exception();
     }
     if (failure && self) {
-        m_errors.raise(failure, QStringLiteral("Bonus not granted: "));
+        m_errors.raise(failure, tr("Bonus not granted: %1"));
         if (::outcomeUnknown(failure))
             emit outcomeUnknown();
     }

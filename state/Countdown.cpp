@@ -12,7 +12,8 @@ QString Countdown::clockText(qint64 seconds)
 
 QString Countdown::validForText(qint64 seconds)
 {
-    return QStringLiteral("Valid for ") + clockText(seconds);
+    //: How long the unlock code still works, as minutes:seconds.
+    return tr("Valid for %1").arg(clockText(seconds));
 }
 
 double Countdown::codeFraction(qint64 seconds)
@@ -22,5 +23,6 @@ double Countdown::codeFraction(qint64 seconds)
 
 QString Countdown::bonusActiveText(qint64 seconds)
 {
-    return QStringLiteral("Bonus active \u2014 ") + clockText(seconds) + QStringLiteral(" remaining");
+    //: The bonus time left, as minutes:seconds.
+    return tr("Bonus active \u2014 %1 remaining").arg(clockText(seconds));
 }

@@ -10,6 +10,7 @@
 #include "ScopeExit.h"
 #include "UndoHistory.h"
 
+#include <QCoreApplication>
 #include <QMetaType>
 #include <algorithm>
 #include <array>
@@ -219,7 +220,7 @@ bool DeviceDetailViewModel::deviceIsOnline() const
 
 QString DeviceDetailViewModel::deviceLastSeenText() const
 {
-    return m_device ? m_device->lastSeenText() : QStringLiteral("never");
+    return m_device ? m_device->lastSeenText() : QCoreApplication::translate("Device", "never");
 }
 
 // ---- Loading ---------------------------------------------------------------------
@@ -498,7 +499,7 @@ QCoro::Task<void> DeviceDetailViewModel::createActivity(ActivityCreate activity)
         failure = std::current_exception();
     }
     if (failure && self) {
-        m_errors.raise(failure, QStringLiteral("Activity not added: "));
+        m_errors.raise(failure, tr("Activity not added: %1"));
         reloadIfOutcomeUnknown(failure);
     }
 }
@@ -526,8 +527,8 @@ QCoro::Task<void> DeviceDetailViewModel::toggleActivity(Activity activity)
         failure = std::current_exception();
     }
     if (failure && self)
-        m_errors.raise(failure, activity.enabled ? QStringLiteral("Activity not turned off: ")
-                                                 : QStringLiteral("Activity not turned on: "));
+        m_errors.raise(failure, activity.enabled ? tr("Activity not turned off: %1")
+                                                 : tr("Activity not turned on: %1"));
 }
 
 QCoro::Task<void> DeviceDetailViewModel::deleteActivity(Activity activity)
@@ -547,7 +548,7 @@ QCoro::Task<void> DeviceDetailViewModel::deleteActivity(Activity activity)
         failure = std::current_exception();
     }
     if (failure && self) {
-        m_errors.raise(failure, QStringLiteral("Activity not deleted: "));
+        m_errors.raise(failure, tr("Activity not deleted: %1"));
         reloadIfOutcomeUnknown(failure);
     }
 }
@@ -577,7 +578,7 @@ QCoro::Task<void> DeviceDetailViewModel::updateDeviceName(QString name, QString 
         failure = std::current_exception();
     }
     if (failure && self)
-        m_errors.raise(failure, QStringLiteral("Device not renamed: "));
+        m_errors.raise(failure, tr("Device not renamed: %1"));
 }
 
 // ---- QML forms -----------------------------------------------------------------------

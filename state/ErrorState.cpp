@@ -7,9 +7,10 @@ void ErrorState::set(const std::optional<QString>& text)
     show(text, {});
 }
 
-void ErrorState::raise(const std::exception_ptr& failure, const QString& lead)
+void ErrorState::raise(const std::exception_ptr& failure, const QString& sentence)
 {
-    show(lead + describe(failure), headingFor(failure));
+    const QString text = describe(failure);
+    show(sentence.isEmpty() ? text : sentence.arg(text), headingFor(failure));
 }
 
 void ErrorState::show(const std::optional<QString>& text, const QString& heading)
@@ -45,7 +46,7 @@ QString ErrorState::describe(const std::exception_ptr& failure)
     } catch (const std::exception& e) {
         return describeError(e);
     } catch (...) {
-        return QStringLiteral("Unknown error");
+        return tr("Unknown error");
     }
 }
 

@@ -39,9 +39,10 @@ public:
 
     // Shows a failure; raised() follows even when the text is the same.
     void raise(const QString& text);
-    // Shows a caught failure: `lead` (what did not happen, "Device not
-    // renamed: ") and its description, under the heading its kind has.
-    void raise(const std::exception_ptr& failure, const QString& lead = {});
+    // Shows a caught failure under the heading its kind has: its description
+    // alone, or put into `sentence` (what did not happen, a translated whole
+    // sentence such as "Device not renamed: %1") at %1.
+    void raise(const std::exception_ptr& failure, const QString& sentence = {});
     // Shows nothing (a new start); sessionExpired stays.
     void clear();
     void set(const std::optional<QString>& text);

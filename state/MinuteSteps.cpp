@@ -30,14 +30,15 @@ QString MinuteSteps::text(qint64 minutes)
 
 QString MinuteSteps::spokenText(qint64 minutes)
 {
-    const auto unit = [](qint64 n, const char* one, const char* many) {
-        return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
-    };
+    // English reads "1 minute" from its own branch; other languages take every count from their plural forms.
+    const auto minutesText = [](qint64 n) { return n == 1 ? tr("1 minute") : tr("%n minutes", nullptr, int(n)); };
+    const auto hoursText = [](qint64 n) { return n == 1 ? tr("1 hour") : tr("%n hours", nullptr, int(n)); };
     const qint64 hours = minutes / 60;
     const qint64 rest = minutes % 60;
     if (hours == 0)
-        return unit(minutes, "minute", "minutes");
+        return minutesText(minutes);
     if (rest == 0)
-        return unit(hours, "hour", "hours");
-    return unit(hours, "hour", "hours") + QLatin1Char(' ') + unit(rest, "minute", "minutes");
+        return hoursText(hours);
+    //: Hours and minutes read out: "2 hours 30 minutes".
+    return tr("%1 %2").arg(hoursText(hours), minutesText(rest));
 }

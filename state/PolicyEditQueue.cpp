@@ -155,8 +155,8 @@ bool PolicyEdits::isSending() const
 
 QString PolicyEdits::unsavedText(int count)
 {
-    return count == 1 ? QStringLiteral("1 change is not saved.")
-                      : QStringLiteral("%1 changes are not saved.").arg(count);
+    // English says "1 change" from its own branch; other languages take every count from their plural forms.
+    return count == 1 ? tr("1 change is not saved.") : tr("%n changes are not saved.", nullptr, count);
 }
 
 void PolicyEdits::retryFailed()

@@ -1,8 +1,10 @@
 #include "PolicyRows.h"
 
 #include "DayLimit.h"
+#include "UsageEntry.h"
 #include "DeviceDetailViewModel.h"
 
+#include <QLocale>
 #include <QVariantMap>
 #include <array>
 
@@ -60,9 +62,10 @@ qint64 PolicyRows::weekendMinutes(const Policy& policy)
 
 std::vector<PolicyRows::DayRow> PolicyRows::dayRows(const Policy& policy)
 {
-    static const std::array<const char*, 7> labels{"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+    const QLocale locale = textLocale();
     std::vector<DayRow> rows;
-    for (int index = 0; index < int(labels.size()); ++index)
-        rows.push_back({QString::fromLatin1(labels[index]), index, policy.dayOverride(index), DayLimit::minutesOn(policy, index)});
+    // Monday first, as the service counts; QLocale's Monday is 1.
+    for (int index = 0; index < 7; ++index)
+        rows.push_back({locale.dayName(index + 1, QLocale::ShortFormat), index, policy.dayOverride(index), DayLimit::minutesOn(policy, index)});
     return rows;
 }

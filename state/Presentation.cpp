@@ -33,7 +33,7 @@ QString Presentation::lastSeenText(const QVariant& lastSeen) const
 
 QString Presentation::statusText(const QVariant& lastSeen, double fetchedAt) const
 {
-    return isOnline(lastSeen, fetchedAt) ? QStringLiteral("Online") : lastSeenText(lastSeen);
+    return isOnline(lastSeen, fetchedAt) ? tr("Online") : lastSeenText(lastSeen);
 }
 
 void Presentation::copyText(const QString& text) const

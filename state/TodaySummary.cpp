@@ -26,17 +26,18 @@ QString TodaySummary::usedText(double minutes)
 QString TodaySummary::limitText(qint64 minutes, bool limitEnabled)
 {
     if (!limitEnabled)
-        return QStringLiteral("No limit");
-    return QStringLiteral("of ") + formatMinutes(minutes);
+        return tr("No limit");
+    //: Under the time used today: "of 2h 0m".
+    return tr("of %1").arg(formatMinutes(minutes));
 }
 
 QString TodaySummary::spokenText(double usedMinutes, qint64 limitMinutes, double fraction, bool limitEnabled)
 {
-    const QString used = usedText(usedMinutes) + QStringLiteral(" used");
+    const QString used = usedText(usedMinutes);
     // Written so that not-a-number reads as nothing used.
     const double share = fraction > 0 ? std::min(fraction, 1.0) : 0.0;
     if (!limitEnabled)
-        return used + QStringLiteral(" today, no limit");
-    return used + QStringLiteral(" of ") + formatMinutes(limitMinutes) + QStringLiteral(" today, ")
-           + QString::number(qRound(share * 100)) + u'%';
+        return tr("%1 used today, no limit").arg(used);
+    //: Read out: time used, the limit, the share of it used ("1h 0m used of 2h 0m today, 50%").
+    return tr("%1 used of %2 today, %3%").arg(used, formatMinutes(limitMinutes), QString::number(qRound(share * 100)));
 }

@@ -54,7 +54,7 @@ std::optional<qint64> UsageChartModel::limitOn(const QString& date) const
 QString UsageChartModel::limitCaption() const
 {
     if (m_limits && !m_limits->screenTimeEnabled)
-        return QStringLiteral("No limit");
+        return tr("No limit");
     std::vector<qint64> limits;
     for (const Day& day : days())
         limits.push_back(*day.limit);
@@ -62,10 +62,9 @@ QString UsageChartModel::limitCaption() const
     for (int weekday = 0; limits.empty() && weekday < 7; ++weekday)
         limits.push_back(m_limits ? DayLimit::minutesOn(*m_limits, weekday) : m_limitMinutes);
     const auto [low, high] = std::minmax_element(limits.begin(), limits.end());
-    QString caption = QStringLiteral("Limit: ") + formatMinutes(*low);
     if (*high != *low)
-        caption += u'\u2013' + formatMinutes(*high);
-    return caption;
+        return tr("Limit: %1\u2013%2").arg(formatMinutes(*low), formatMinutes(*high));
+    return tr("Limit: %1").arg(formatMinutes(*low));
 }
 
 QVariantList UsageChartModel::buildColumns() const
@@ -78,7 +77,7 @@ QVariantList UsageChartModel::buildColumns() const
         largestLimit = std::max(largestLimit, day.limit.value_or(0));
     }
     const double max = maxMinutes(minutes, largestLimit);
-    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QLocale locale = textLocale();
     QVariantList result;
     result.reserve(m_usage.size());
     for (qsizetype i = m_usage.size() - 1; i >= 0; --i) {
@@ -87,11 +86,12 @@ QVariantList UsageChartModel::buildColumns() const
         const QString date = entry.value(QStringLiteral("date")).toString();
         const QString time = entry.value(QStringLiteral("formattedTime")).toString();
         const QDate calendarDay = QDate::fromString(date, QStringLiteral("yyyy-MM-dd"));
-        QString spoken = (calendarDay.isValid() ? english.dayName(calendarDay.dayOfWeek()) : date) + QStringLiteral(", ")
-                         + time;
+        const QString dayName = calendarDay.isValid() ? locale.dayName(calendarDay.dayOfWeek()) : date;
+        //: A chart column read out: weekday, time used.
+        QString spoken = tr("%1, %2").arg(dayName, time);
         if (day.limit) {
-            spoken += (day.minutes > double(*day.limit) ? QStringLiteral(", over the ") : QStringLiteral(", within the "))
-                      + formatMinutes(*day.limit) + QStringLiteral(" limit");
+            spoken = (day.minutes > double(*day.limit) ? tr("%1, %2, over the %3 limit") : tr("%1, %2, within the %3 limit"))
+                         .arg(dayName, time, formatMinutes(*day.limit));
         }
         result.append(QVariantMap{
             {QStringLiteral("date"), date},

@@ -198,7 +198,7 @@ void Watcher::checkPresence(Tracked& tracked, qint64 now)
         const int hours = int((*seen - *tracked.previousSeenMs) / hourMs);
         raise(WatchEvent::Kind::cameOnline, tracked, tr("%1 is online again").arg(device.name),
               hours == 1 ? tr("It had not been seen for an hour.")
-                         : tr("It had not been seen for %1 hours.").arg(QString::number(hours)));
+                         : tr("It had not been seen for %n hours.", nullptr, hours));
     }
     // Back after being offline: an agent may report minutes used meanwhile
     // all at once, beyond a minute per minute, so its usage is asked at once.
@@ -211,7 +211,7 @@ void Watcher::checkPresence(Tracked& tracked, qint64 now)
         const qint64 hours = (now - *seen) / hourMs;
         raise(WatchEvent::Kind::silent, tracked,
               hours == 1 ? tr("%1 has not been seen for an hour").arg(device.name)
-                         : tr("%1 has not been seen for %2 hours").arg(device.name, QString::number(hours)),
+                         : tr("%1 has not been seen for %n hours", nullptr, int(hours)).arg(device.name),
               tr("It was last seen %1.").arg(device.lastSeenText()));
     }
     tracked.previousSeenMs = seen;
