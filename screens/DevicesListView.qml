@@ -11,11 +11,8 @@ Page {
     objectName: "devicesListView"
 
     required property AuthViewModel authVM
-    // A model whose load began before this screen was built (at start-up),
-    // else this screen's own. The add-device sheet works on it too.
-    property DevicesViewModel startedVM: null
-    readonly property DevicesViewModel vm: startedVM ?? ownVM
-    DevicesViewModel { id: ownVM }
+    // The add-device sheet works on it too.
+    readonly property DevicesViewModel vm: DevicesViewModel {}
 
     property bool shownBefore: false
     // The sheet on screen, if any; a new one is built for every opening.
@@ -80,13 +77,10 @@ Page {
     }
 
     Component.onCompleted: {
-        if (startedVM) {
-            // Its answer may be in already: compile the detail.
-            if (!vm.isLoading)
-                compileDetail()
-        } else {
-            load()
-        }
+        load()
+        // Its answer may be in already (taken from start-up): compile the detail.
+        if (!vm.isLoading)
+            compileDetail()
         deviceList.forceActiveFocus()
     }
     // Shown anew after the detail screen was popped: fetch again. The stack

@@ -7,8 +7,6 @@ ApplicationWindow {
     id: window
 
     required property AuthViewModel authVM
-    // The device list the application started fetching before the window loaded.
-    property DevicesViewModel firstDevices: null
     // How long closing waits for policy edits still being sent.
     property int closeGraceMs: 5000
     property bool quitConfirmed: false
@@ -154,7 +152,6 @@ ApplicationWindow {
         id: content
         anchors.fill: parent
         authVM: window.authVM
-        firstDevices: window.firstDevices
     }
 
     // What a notification would have said, where no notification service runs.

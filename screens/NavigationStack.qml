@@ -7,11 +7,9 @@ StackView {
     id: stack
 
     required property AuthViewModel authVM
-    property DevicesViewModel firstDevices: null
 
     objectName: "navigationStack"
     initialItem: DevicesListView {
         authVM: stack.authVM
-        startedVM: stack.firstDevices
     }
 }

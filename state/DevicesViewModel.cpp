@@ -1,5 +1,6 @@
 #include "DevicesViewModel.h"
 
+#include "DeviceListPrefetch.h"
 #include "OutcomeUnknown.h"
 
 #include <QPointer>
@@ -68,7 +69,12 @@ QCoro::Task<void> DevicesViewModel::loadDevices()
     setLoading(true);
     m_errors.clear();
     try {
-        auto devices = co_await APIClient::shared().listDevices(m_scope);
+        // The first load after start-up takes the request already out.
+        std::vector<Device> devices;
+        if (auto prefetched = DeviceListPrefetch::take())
+            devices = co_await *prefetched;
+        else
+            devices = co_await APIClient::shared().listDevices(m_scope);
         if (!self || serial != m_newestLoad)
             co_return;
         dropDeleted(devices);
