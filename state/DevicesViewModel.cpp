@@ -21,6 +21,12 @@ QVariant DevicesViewModel::deviceAt(int position) const
     return DeviceListModel::toVariant(devices()[size_t(position)]);
 }
 
+int DevicesViewModel::positionOf(const QString& id) const
+{
+    const auto found = std::find_if(devices().begin(), devices().end(), [&id](const Device& d) { return d.id == id; });
+    return found == devices().end() ? -1 : int(found - devices().begin());
+}
+
 template <class Change>
 void DevicesViewModel::changeListState(Change change)
 {
