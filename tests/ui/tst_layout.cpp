@@ -201,6 +201,42 @@ private slots:
         QVERIFY(press("backButton"));
         QTRY_VERIFY(rowShown(ids[0]) && settled());
     }
+
+    // Every limit's stepper in one column, whether or not a remove button
+    // stands beside its figure.
+    void steppersShareOneColumn_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("narrow") << 600;
+        QTest::newRow("wide") << 1400;
+    }
+    void steppersShareOneColumn()
+    {
+        QFETCH(int, width);
+        QCOMPARE(service
+                     .authorizedPut(token, QStringLiteral("/api/v1/devices/") + ids[0] + QStringLiteral("/policy"),
+                                    json{{"screen_time_enabled", true},
+                                         {"screen_time_weekend_limit_minutes", 180},
+                                         {"screen_time_mon_minutes", 90}})
+                     .status,
+                 200);
+        QVERIFY(launchAt(width));
+        Ui::click(window, row(ids[0]));
+        QTRY_VERIFY(shown("clearWeekendButton") && shown("clearDayButton0") && settled());
+        const auto rightOf = [this](const QString& name) {
+            QQuickItem* control = item(name);
+            return control ? control->mapToScene(QPointF(control->width(), 0)).x() : -1.0;
+        };
+        const qreal column = rightOf(QStringLiteral("weekdaysStepperControl"));
+        QVERIFY(column > 0);
+        QStringList names{QStringLiteral("weekendsStepperControl")};
+        for (int day = 0; day < 7; ++day)
+            names << QStringLiteral("dayStepper%1Control").arg(day);
+        for (const QString& name : names)
+            QVERIFY2(qAbs(rightOf(name) - column) < 0.5, qPrintable(name + QStringLiteral(" ends at %1, not %2").arg(rightOf(name)).arg(column)));
+        Ui::scrollTo(window, item("weekendsStepperControl"));
+        Ui::screenshot(window, QStringLiteral("steppers-%1").arg(width));
+    }
 };
 
 int main(int argc, char** argv)
