@@ -19,6 +19,7 @@ LUMARO_PACKAGES=(
   fonts-material-design-icons-iconfont
   oathtool xvfb xauth openssl curl procps
   desktop-file-utils appstream lintian dpkg-dev file librsvg2-bin
+  qt6-gtk-platformtheme
 )
 
 ensure_packages() {
