@@ -100,15 +100,15 @@ private slots:
         QVERIFY(dismiss("sheetConfirmButton"));
 
         QMetaObject::invokeMethod(window, "openPreferences");
-        QTRY_VERIFY(shown("preferencesSheet"));
+        QTRY_VERIFY(shown("notifyLimitNear"));
         QTest::qWait(200);
         shoot("preferences");
-        QVERIFY(dismiss("preferencesSheet"));
+        QVERIFY(dismiss("notifyLimitNear"));
         QMetaObject::invokeMethod(window, "openAbout");
-        QTRY_VERIFY(shown("aboutSheet"));
+        QTRY_VERIFY(shown("aboutVersion"));
         QTest::qWait(200);
         shoot("about");
-        QVERIFY(dismiss("aboutSheet"));
+        QVERIFY(dismiss("aboutVersion"));
     }
 };
 
