@@ -5,7 +5,7 @@
 #include "APIClient.h"
 #include "AuthViewModel.h"
 #include "InputMode.h"
-#include "DevicesViewModel.h"
+#include "DeviceListPrefetch.h"
 
 #include <QFontDatabase>
 #include <QFuture>
@@ -118,11 +118,8 @@ QCoro::Task<void> LumaroApp::start()
                                                  QUrl(QStringLiteral("qrc:/Lumaro/Screens/") + QLatin1String(file)),
                                                  QQmlComponent::Asynchronous, &m_engine));
     auto authVM = co_await AuthViewModel::create();
-    std::unique_ptr<DevicesViewModel> firstDevices;
-    if (authVM->isAuthenticated()) {
-        firstDevices = std::make_unique<DevicesViewModel>();
-        firstDevices->loadDevices();  // never throws; ends in the model's state
-    }
+    if (authVM->isAuthenticated())
+        DeviceListPrefetch::start();
     // The window's load holds the event loop for tens of milliseconds. The
     // requests asked for so far (the session check, the list) go out first,
     // as their store reads need that loop, and the service answers meanwhile.
@@ -133,16 +130,12 @@ QCoro::Task<void> LumaroApp::start()
     if (!self)
         co_return;  // the engine took the components with it
     m_authVM = std::move(authVM);
-    m_firstDevices = std::move(firstDevices);
-    if (m_firstDevices) {
-        // Queued, so the signed-in side is let go first: the list never sees its model vanish.
-        connect(m_authVM.get(), &AuthViewModel::isAuthenticatedChanged, this, [this] {
-            if (!m_authVM->isAuthenticated() && m_firstDevices)
-                m_firstDevices.release()->deleteLater();
-        }, Qt::QueuedConnection);
-    }
-    m_engine.setInitialProperties({{QStringLiteral("authVM"), QVariant::fromValue(m_authVM.get())},
-                                   {QStringLiteral("firstDevices"), QVariant::fromValue(m_firstDevices.get())}});
+    // A list fetched for this parent is no answer for the next one.
+    connect(m_authVM.get(), &AuthViewModel::isAuthenticatedChanged, this, [this] {
+        if (!m_authVM->isAuthenticated())
+            DeviceListPrefetch::drop();
+    });
+    m_engine.setInitialProperties({{QStringLiteral("authVM"), QVariant::fromValue(m_authVM.get())}});
     m_engine.load(QUrl(QStringLiteral("qrc:/Lumaro/Screens/LumaroWindow.qml")));
     for (const auto& component : compiling)
         delete component.data();

@@ -6,7 +6,6 @@
 #include <qcoro/qcorotask.h>
 
 class AuthViewModel;
-class DevicesViewModel;
 class QQuickWindow;
 
 // The application: one session model for the whole run and one window.
@@ -41,8 +40,6 @@ private:
     std::unique_ptr<SlicedIncubation> m_incubation;
     // Declared before the engine: QML lets go of the model before it goes.
     std::unique_ptr<AuthViewModel> m_authVM;
-    // The list fetched at start-up, until the parent signs out.
-    std::unique_ptr<DevicesViewModel> m_firstDevices;
     QQmlApplicationEngine m_engine;
     bool m_startsHidden = false;
 };

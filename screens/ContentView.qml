@@ -9,7 +9,6 @@ Item {
     id: root
 
     required property AuthViewModel authVM
-    property DevicesViewModel firstDevices: null
     // The signed-in navigation stack, or null while signed out.
     readonly property Item stack: signedIn.item
 
@@ -22,8 +21,8 @@ Item {
         anchors.fill: parent
         opacity: wanted ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: 200 } }
-        onWantedChanged: root.show(signedIn, "NavigationStack.qml", { firstDevices: root.firstDevices })
-        Component.onCompleted: root.show(signedIn, "NavigationStack.qml", { firstDevices: root.firstDevices })
+        onWantedChanged: root.show(signedIn, "NavigationStack.qml")
+        Component.onCompleted: root.show(signedIn, "NavigationStack.qml")
     }
 
     Loader {

@@ -18,6 +18,11 @@ Page {
     property bool shownBefore: false
 
     readonly property DeviceDetailViewModel vm: DeviceDetailViewModel { deviceId: root.deviceId }
+    // Beside the device list in a wide window: no way back, and the keys
+    // are the list's while the focus is there.
+    readonly property bool sideBySide: StackView.view !== null && StackView.view.sideBySide === true
+    readonly property bool takesKeys: StackView.status === StackView.Active
+                                      && !(sideBySide && StackView.view.listHasFocus === true)
 
     function load() {
         vm.startLoad()
@@ -54,6 +59,8 @@ Page {
     }
 
     header: ToolBar {
+        // As high as the list's beside it.
+        implicitHeight: 48
         background: Rectangle {
             color: Theme.background
             Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.separator }
@@ -68,6 +75,7 @@ Page {
                 symbol: "chevron.left"
                 Accessible.name: qsTr("Back")
                 shortcutText: qsTr("Esc")
+                visible: !root.sideBySide
                 onClicked: root.StackView.view.pop()
             }
             Label {
@@ -91,12 +99,12 @@ Page {
 
     Shortcut {
         sequences: [StandardKey.Back, "Escape"]
-        enabled: root.StackView.status === StackView.Active
+        enabled: root.StackView.status === StackView.Active && !root.sideBySide
         onActivated: root.StackView.view.pop()
     }
     Shortcut {
         sequences: [StandardKey.Refresh]
-        enabled: root.StackView.status === StackView.Active
+        enabled: root.takesKeys
         onActivated: root.load()
     }
 

@@ -11,13 +11,17 @@ Page {
     objectName: "devicesListView"
 
     required property AuthViewModel authVM
-    // A model whose load began before this screen was built (at start-up),
-    // else this screen's own. The add-device sheet works on it too.
-    property DevicesViewModel startedVM: null
-    readonly property DevicesViewModel vm: startedVM ?? ownVM
-    DevicesViewModel { id: ownVM }
+    // The add-device sheet works on it too.
+    readonly property DevicesViewModel vm: DevicesViewModel {}
 
-    property bool shownBefore: false
+    // On show and taking input; set by the navigation that holds the list.
+    property bool active: true
+    // F5 reloads the list; with a device open beside it, only while the
+    // focus is here, so the device's own F5 is not made ambiguous.
+    property bool refreshesOnKey: true
+    // The device open beside the list, whose row stays marked.
+    property string openDeviceId: ""
+    signal openRequested(string id, string name)
     // The sheet on screen, if any; a new one is built for every opening.
     // Compiled at the first opening, not with the list.
     property Popup sheet: null
@@ -67,8 +71,17 @@ Page {
         if (!device)
             return
         selectRow(index)
-        root.StackView.view.push(detailPage && detailPage.status === Component.Ready ? detailPage : Qt.resolvedUrl("DeviceDetailView.qml"),
-                                 { deviceId: device.id, initialTitle: device.name, authVM: root.authVM })
+        openRequested(device.id, device.name)
+    }
+
+    function focusList() {
+        deviceList.forceActiveFocus()
+    }
+
+    // Shown anew after a device's screen covered it: fetch again.
+    function shownAgain() {
+        load()
+        deviceList.forceActiveFocus()
     }
 
     // Asks first: the child's computer stops being managed, for good.
@@ -89,21 +102,10 @@ Page {
     }
 
     Component.onCompleted: {
-        if (startedVM) {
-            // Its answer may be in already: compile the detail.
-            if (!vm.isLoading)
-                compileDetail()
-        } else {
-            load()
-        }
-        deviceList.forceActiveFocus()
-    }
-    // Shown anew after the detail screen was popped: fetch again. The stack
-    // also activates its first item once it is built, which the load above covers.
-    StackView.onActivated: {
-        if (shownBefore)
-            load()
-        shownBefore = true
+        load()
+        // Its answer may be in already (taken from start-up): compile the detail.
+        if (!vm.isLoading)
+            compileDetail()
         deviceList.forceActiveFocus()
     }
 
@@ -143,30 +145,30 @@ Page {
     LiveClock {
         id: listClock
         objectName: "listClock"
-        running: root.StackView.status === StackView.Active
+        running: root.active
     }
     // Keeps the list current while the parent has the window in front.
     Timer {
         objectName: "listReloadTimer"
         interval: 60000
         repeat: true
-        running: root.Window.active && root.StackView.status === StackView.Active
+        running: root.Window.active && root.active
         onTriggered: root.vm.startRefreshDevices()
     }
 
     Shortcut {
         sequences: [StandardKey.Find]
-        enabled: root.StackView.status === StackView.Active && !(root.sheet && root.sheet.visible)
+        enabled: root.active && !(root.sheet && root.sheet.visible)
         onActivated: root.showFilter()
     }
     Shortcut {
         sequences: [StandardKey.New]
-        enabled: root.StackView.status === StackView.Active
+        enabled: root.active
         onActivated: root.openAddDevice()
     }
     Shortcut {
         sequences: [StandardKey.Refresh, "Ctrl+R"]
-        enabled: root.StackView.status === StackView.Active && !(root.sheet && root.sheet.visible)
+        enabled: root.active && root.refreshesOnKey && !(root.sheet && root.sheet.visible)
         onActivated: root.load()
     }
 
@@ -498,6 +500,7 @@ Page {
                 background: Item {
                     Rectangle {
                         readonly property bool current: rowItem.ListView.isCurrentItem && deviceList.activeFocus
+                        readonly property bool open: rowItem.deviceId === root.openDeviceId
                         anchors.fill: parent
                         anchors.leftMargin: 5
                         anchors.rightMargin: 5
@@ -508,6 +511,7 @@ Page {
                         border.width: current ? 2 : 0
                         color: rowItem.down ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.22)
                              : current ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.14)
+                             : open ? Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.08)
                              : rowItem.hovered ? Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.05)
                              : "transparent"
                     }

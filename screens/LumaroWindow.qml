@@ -7,8 +7,6 @@ ApplicationWindow {
     id: window
 
     required property AuthViewModel authVM
-    // The device list the application started fetching before the window loaded.
-    property DevicesViewModel firstDevices: null
     // How long closing waits for policy edits still being sent.
     property int closeGraceMs: 5000
     property bool quitConfirmed: false
@@ -33,16 +31,8 @@ ApplicationWindow {
 
     // Opens a device's screen from a notification or the tray.
     function openDevice(id) {
-        const stack = content.stack
-        if (!stack)
-            return
-        stack.pop(null)
-        const list = stack.get(0)
-        const index = list ? list.vm.positionOf(id) : -1
-        if (index >= 0)
-            list.openDevice(index)
-        else
-            stack.push("DeviceDetailView.qml", { deviceId: id, initialTitle: "", authVM: window.authVM })
+        if (content.stack)
+            content.stack.openDeviceById(id)
     }
 
     // Built at their first opening, like the other sheets.
@@ -162,7 +152,6 @@ ApplicationWindow {
         id: content
         anchors.fill: parent
         authVM: window.authVM
-        firstDevices: window.firstDevices
     }
 
     UndoNotice {

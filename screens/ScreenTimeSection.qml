@@ -50,7 +50,13 @@ SectionCard {
         property alias minutes: stepper.minutes
         property alias stepperName: stepper.objectName
         property alias accessibleName: stepper.accessibleName
+        // An optional remove button, before the figure as on the day rows,
+        // so every stepper keeps to one column.
+        property alias clearName: clear.objectName
+        property bool clearShown: false
+        property string clearAccessibleName: ""
         signal stepped(int minutes)
+        signal cleared()
 
         Layout.fillWidth: true
         Layout.topMargin: 8
@@ -62,6 +68,12 @@ SectionCard {
             color: Theme.secondary
         }
         Item { Layout.fillWidth: true }
+        ClearButton {
+            id: clear
+            visible: minutesRow.clearShown
+            Accessible.name: minutesRow.clearAccessibleName
+            onClicked: minutesRow.cleared()
+        }
         MinutesStepper {
             id: stepper
             Layout.rightMargin: 16
@@ -99,23 +111,16 @@ SectionCard {
             }
 
             RowDivider { inset: 44 }
-            RowLayout {
-                Layout.fillWidth: true
-                spacing: 0
-                MinutesRow {
-                    label: qsTr("Weekends")
-                    accessibleName: qsTr("Weekends limit")
-                    stepperName: "weekendsStepper"
-                    minutes: root.rows.weekendMinutes
-                    onStepped: (minutes) => root.vm.startSetWeekendLimit(minutes)
-                }
-                ClearButton {
-                    objectName: "clearWeekendButton"
-                    Layout.rightMargin: 16
-                    visible: root.rows.hasWeekendLimit
-                    Accessible.name: qsTr("Remove weekend limit")
-                    onClicked: root.vm.startClearWeekendLimit()
-                }
+            MinutesRow {
+                label: qsTr("Weekends")
+                accessibleName: qsTr("Weekends limit")
+                stepperName: "weekendsStepper"
+                minutes: root.rows.weekendMinutes
+                onStepped: (minutes) => root.vm.startSetWeekendLimit(minutes)
+                clearName: "clearWeekendButton"
+                clearShown: root.rows.hasWeekendLimit
+                clearAccessibleName: qsTr("Remove weekend limit")
+                onCleared: root.vm.startClearWeekendLimit()
             }
 
             RowDivider { inset: 44 }

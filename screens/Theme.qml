@@ -65,6 +65,10 @@ QtObject {
     // A wide window centres its content at this width rather than pulling
     // labels and their controls a whole screen apart.
     readonly property int contentMaxWidth: 720
+    // From this window width the device list stays on the left, this wide,
+    // and the open device takes the rest: both then keep a readable width.
+    readonly property int sideBySideMinWidth: 1000
+    readonly property int listPaneWidth: 340
     // Buttons and text fields alike.
     readonly property int controlHeight: 28
     readonly property int largeControlHeight: 36

@@ -55,7 +55,8 @@ RowLayout {
         wheelEnabled: activeFocus
         focusPolicy: Qt.StrongFocus
         implicitWidth: 38
-        implicitHeight: 26
+        // Of one height and corner with the text fields and buttons beside it.
+        implicitHeight: Theme.controlHeight
         padding: 0
         font.pixelSize: Theme.body.pixelSize
         font.family: Theme.monospaceFamily
@@ -90,7 +91,7 @@ RowLayout {
         up.indicator: Item { width: 0; height: 0 }
         down.indicator: Item { width: 0; height: 0 }
         background: Rectangle {
-            radius: 6
+            radius: Theme.controlRadius
             color: Theme.fieldBackground
             border.color: part.activeFocus ? Theme.focusRing : Theme.separator
             border.width: part.activeFocus ? 2 : 1

@@ -1,5 +1,6 @@
 #include "DevicesViewModel.h"
 
+#include "DeviceListPrefetch.h"
 #include "OutcomeUnknown.h"
 
 #include <QPointer>
@@ -18,6 +19,12 @@ QVariant DevicesViewModel::deviceAt(int position) const
     if (position < 0 || size_t(position) >= devices().size())
         return {};
     return DeviceListModel::toVariant(devices()[size_t(position)]);
+}
+
+int DevicesViewModel::positionOf(const QString& id) const
+{
+    const auto found = std::find_if(devices().begin(), devices().end(), [&id](const Device& d) { return d.id == id; });
+    return found == devices().end() ? -1 : int(found - devices().begin());
 }
 
 template <class Change>
@@ -68,7 +75,12 @@ QCoro::Task<void> DevicesViewModel::loadDevices()
     setLoading(true);
     m_errors.clear();
     try {
-        auto devices = co_await APIClient::shared().listDevices(m_scope);
+        // The first load after start-up takes the request already out.
+        std::vector<Device> devices;
+        if (auto prefetched = DeviceListPrefetch::take())
+            devices = co_await *prefetched;
+        else
+            devices = co_await APIClient::shared().listDevices(m_scope);
         if (!self || serial != m_newestLoad)
             co_return;
         dropDeleted(devices);

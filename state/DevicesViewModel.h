@@ -57,6 +57,8 @@ public:
 
     // The device's map at this position, or undefined when there is none.
     Q_INVOKABLE QVariant deviceAt(int position) const;
+    // Where the device with this id is, or -1 when the list does not hold it.
+    Q_INVOKABLE int positionOf(const QString& id) const;
 
     QCoro::Task<void> loadDevices();
     QCoro::Task<std::optional<Device>> createDevice(QString name, QString childName);

@@ -20,6 +20,7 @@ LUMARO_PACKAGES=(
   oathtool xvfb xauth openssl curl procps
   desktop-file-utils appstream lintian dpkg-dev file librsvg2-bin
   qt6-l10n-tools qt6-tools-dev python3
+  qt6-gtk-platformtheme
 )
 
 ensure_packages() {

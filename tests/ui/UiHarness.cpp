@@ -128,7 +128,10 @@ QPalette darkPalette()
 
 QString screenshot(QQuickWindow* window, const QString& name)
 {
-    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+    // A folder of its own per appearance when scripts/screenshots runs the gallery.
+    const QString dir = qEnvironmentVariableIsSet("LUMARO_SCREENSHOTS_DIR")
+                            ? qEnvironmentVariable("LUMARO_SCREENSHOTS_DIR")
+                            : QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
     QDir().mkpath(dir);
     const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");
     window->grabWindow().save(path);

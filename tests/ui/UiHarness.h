@@ -39,8 +39,8 @@ void clear(QQuickWindow* window, QQuickItem* field);
 // A dark system palette, as a desktop in dark mode hands the console.
 QPalette darkPalette();
 
-// Saves what the window shows as a PNG in the test's build folder; returns the
-// path. With LUMARO_SCREENSHOTS_DARK set, a "-dark" copy is taken beside it.
+// Saves what the window shows as a PNG in the test's build folder (or in
+// LUMARO_SCREENSHOTS_DIR); returns the path. With LUMARO_SCREENSHOTS_DARK set, a "-dark" copy is taken beside it.
 QString screenshot(QQuickWindow* window, const QString& name);
 
 // The main() of a UI test file: the console's set-up as the application

@@ -111,8 +111,8 @@ private slots:
 
     void cleanup() { quit(); }
 
-    // A wide window centres the sections at a readable width; a narrow one
-    // gives them all of it.
+    // A wide window centres the sections at a readable width in the
+    // device's pane (beside the list); a narrow one gives them all of it.
     void contentWidthIsCappedAndCentred_data()
     {
         QTest::addColumn<int>("windowWidth");
@@ -127,12 +127,12 @@ private slots:
         QQuickItem* column = item("detailColumn");
         QVERIFY(column);
         QTRY_COMPARE(window->contentItem()->width(), qreal(windowWidth));
-        QTRY_VERIFY(item("detailScroll")->width() > windowWidth - 40);
+        QTRY_VERIFY(item("detailScroll")->width() > page()->width() - 40);
         const qreal available = item("detailScroll")->property("contentWidth").toReal() - 2 * 16.0;
         QTRY_COMPARE(column->width(), std::min<qreal>(available, 720));
-        const auto centre = [column] { return column->mapToScene(QPointF(column->width() / 2, 0)).x(); };
-        QTRY_VERIFY2(std::abs(centre() - window->contentItem()->width() / 2.0) <= 16,
-                     qPrintable(QStringLiteral("%1 of %2").arg(centre()).arg(window->contentItem()->width())));
+        const auto centre = [](QQuickItem* i) { return i->mapToScene(QPointF(i->width() / 2, 0)).x(); };
+        QTRY_VERIFY2(std::abs(centre(column) - centre(page())) <= 16,
+                     qPrintable(QStringLiteral("%1 of %2").arg(centre(column)).arg(centre(page()))));
         Ui::screenshot(window, QStringLiteral("detail-width-%1").arg(windowWidth));
     }
 
