@@ -41,7 +41,7 @@ SectionCard {
                     text: "+" + modelData + " min"
                     Accessible.name: "Give " + modelData + " minutes bonus"
                     enabled: !root.vm.bonus.isGranting
-                    onClicked: root.vm.bonus.startGrant(modelData)
+                    onClicked: root.vm.bonus.grant(modelData)
                 }
             }
         }

@@ -36,7 +36,7 @@ Page {
     background: Rectangle { color: Theme.background }
 
     function load() {
-        vm.startLoadDevices()
+        vm.loadDevices()
     }
 
     function openAddDevice() {
@@ -75,7 +75,7 @@ Page {
     Component {
         id: deleteQuestionComponent
         DeleteDeviceDialog {
-            onConfirmed: (id) => root.vm.startDeleteDevice(id)
+            onConfirmed: (id) => root.vm.deleteDevice(id)
         }
     }
 
@@ -142,7 +142,7 @@ Page {
         interval: 60000
         repeat: true
         running: root.Window.active && root.StackView.status === StackView.Active
-        onTriggered: root.vm.startRefreshDevices()
+        onTriggered: root.vm.refreshDevices()
     }
 
     Shortcut {

@@ -11,18 +11,19 @@ SectionCard {
 
     required property DeviceDetailViewModel vm
 
-    readonly property var policy: vm.policy
-    readonly property PolicyRows rows: PolicyRows { vm: root.vm }
+    readonly property PolicyEditor editor: vm.policy
+    readonly property var policy: editor.values
+    readonly property PolicyRows rows: editor.rows
 
     title: "Screen Time"
     header: Component {
         EditStatus {
             objectName: "screenTimeEditStatus"
             title: root.title
-            saving: root.vm.screenTimeSaving
-            notSaved: root.vm.screenTimeNotSaved
-            failure: root.vm.policyEditFailure
-            onRetryClicked: root.vm.startRetryPolicyEdits()
+            saving: root.editor.screenTimeSaving
+            notSaved: root.editor.screenTimeNotSaved
+            failure: root.editor.failure
+            onRetryClicked: root.editor.retry()
         }
     }
 
@@ -80,7 +81,7 @@ SectionCard {
             icon: "hourglass"
             iconColor: Theme.blue
             isOn: root.policy.screenTimeEnabled
-            onToggled: (on) => root.vm.startSetScreenTimeEnabled(on)
+            onToggled: (on) => root.editor.setField("screenTimeEnabled", on)
         }
 
         ColumnLayout {
@@ -95,7 +96,7 @@ SectionCard {
                 accessibleName: "Weekdays limit"
                 stepperName: "weekdaysStepper"
                 minutes: root.policy.screenTimeLimitMinutes
-                onStepped: (minutes) => root.vm.startSetScreenTimeLimit(minutes)
+                onStepped: (minutes) => root.editor.setField("screenTimeLimitMinutes", minutes)
             }
 
             RowDivider { inset: 44 }
@@ -107,14 +108,14 @@ SectionCard {
                     accessibleName: "Weekends limit"
                     stepperName: "weekendsStepper"
                     minutes: root.rows.weekendMinutes
-                    onStepped: (minutes) => root.vm.startSetWeekendLimit(minutes)
+                    onStepped: (minutes) => root.editor.setField("screenTimeWeekendLimitMinutes", minutes)
                 }
                 ClearButton {
                     objectName: "clearWeekendButton"
                     Layout.rightMargin: 16
                     visible: root.rows.hasWeekendLimit
                     Accessible.name: "Remove weekend limit"
-                    onClicked: root.vm.startClearWeekendLimit()
+                    onClicked: root.editor.clearField("screenTimeWeekendLimitMinutes")
                 }
             }
 
@@ -140,7 +141,7 @@ SectionCard {
                 delegate: RowLayout {
                     id: dayRow
                     required property int index
-                    readonly property var row: root.rows.days[index] ?? ({label: "", overridden: false, minutes: 0})
+                    readonly property var row: root.rows.days[index] ?? ({label: "", field: "", overridden: false, minutes: 0})
                     objectName: "dayRow" + index
                     Layout.fillWidth: true
                     Layout.topMargin: 6
@@ -160,7 +161,7 @@ SectionCard {
                         symbolSize: Theme.caption.pixelSize + 3
                         visible: dayRow.row.overridden
                         Accessible.name: "Remove " + dayRow.row.label + " override"
-                        onClicked: root.vm.startClearDayLimit(dayRow.index)
+                        onClicked: root.editor.clearField(dayRow.row.field)
                     }
                     MinutesStepper {
                         objectName: "dayStepper" + dayRow.index
@@ -168,7 +169,7 @@ SectionCard {
                         minutes: dayRow.row.minutes
                         dimmed: !dayRow.row.overridden
                         accessibleName: dayRow.row.label + " limit"
-                        onStepped: (minutes) => root.vm.startSetDayLimit(dayRow.index, minutes)
+                        onStepped: (minutes) => root.editor.setField(dayRow.row.field, minutes)
                     }
                 }
             }
