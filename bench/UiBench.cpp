@@ -134,9 +134,9 @@ struct Console
     bool detailShows(int activities = -1) const
     {
         DeviceDetailViewModel* vm = detailVM();
-        if (!vm || vm->isLoading() || !vm->device() || !vm->policy())
+        if (!vm || vm->isLoading() || !vm->device() || !vm->policyEditor().policy())
             return false;
-        if (activities >= 0 && int(vm->activities().size()) != activities)
+        if (activities >= 0 && int(vm->activities().list().size()) != activities)
             return false;
         return Bench::isShown(item(QStringLiteral("downtimeSection")));
     }
@@ -386,13 +386,18 @@ int benchStorm()
         const char* key;
         std::function<void(qint64)> set;
     };
-    std::vector<Field> fields{{"screen_time_limit_minutes", [vm](qint64 m) { vm->startSetScreenTimeLimit(m); }},
-                              {"screen_time_weekend_limit_minutes", [vm](qint64 m) { vm->startSetWeekendLimit(m); }}};
+    // Through the editor's field setter, as the steppers call it.
+    PolicyEditor* editor = &vm->policyEditor();
+    const auto setter = [editor](QString field) {
+        return [editor, field](qint64 m) { editor->setField(field, m); };
+    };
+    std::vector<Field> fields{{"screen_time_limit_minutes", setter(QStringLiteral("screenTimeLimitMinutes"))},
+                              {"screen_time_weekend_limit_minutes", setter(QStringLiteral("screenTimeWeekendLimitMinutes"))}};
     static const char* dayKeys[] = {"screen_time_mon_minutes", "screen_time_tue_minutes", "screen_time_wed_minutes",
                                     "screen_time_thu_minutes", "screen_time_fri_minutes", "screen_time_sat_minutes",
                                     "screen_time_sun_minutes"};
     for (qint64 day = 0; day < 7; ++day)
-        fields.push_back({dayKeys[day], [vm, day](qint64 m) { vm->startSetDayLimit(day, m); }});
+        fields.push_back({dayKeys[day], setter(QString::fromLatin1(policyField(*dayKey(day))->name))});
 
     std::vector<double> sends, settle;
     Bench::Liveness live;

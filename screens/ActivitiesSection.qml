@@ -88,7 +88,7 @@ SectionCard {
                 interactive: false
                 // The view may reset its position when the list changes; keep it on the slide.
                 onCountChanged: contentY = Qt.binding(() => offset)
-                model: root.vm.activities
+                model: root.vm.activities.rows
                 delegate: ActivityRow {
                     required property int index
                     width: ListView.view.width

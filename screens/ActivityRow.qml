@@ -59,7 +59,7 @@ ColumnLayout {
             checked: row.isEnabled
             // The state object flips `enabled`; the switch follows its answer.
             onToggled: {
-                row.vm.startToggleActivity(row.activityId)
+                row.vm.activities.toggle(row.activityId)
                 checked = Qt.binding(() => row.isEnabled)
             }
         }
@@ -70,7 +70,7 @@ ColumnLayout {
             tint: Theme.red
             Accessible.name: qsTr("Delete activity %1").arg(row.name)
             Accessible.ignored: row.measureOnly
-            onClicked: row.vm.startDeleteActivity(row.activityId)
+            onClicked: row.vm.activities.remove(row.activityId)
         }
     }
 

@@ -18,7 +18,7 @@ FormSheet {
     confirmText: qsTr("Create")
     confirmEnabled: formItem !== null && formItem.name.length > 0
 
-    onConfirmed: closeWhenDone(vm.startCreateActivity(formItem.activity()))
+    onConfirmed: closeWhenDone(vm.activities.create(formItem.activity()))
 
     form: ColumnLayout {
         // As typed: blanks count and nothing is trimmed.

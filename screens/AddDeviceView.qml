@@ -45,7 +45,7 @@ Popup {
         if (!createButton.enabled)
             return
         isCreating = true
-        vm.startCreateDevice(nameField.text, childField.text).then(function (device) {
+        vm.createDevice(nameField.text, childField.text).then(function (device) {
             root.createdDevice = device
             root.isCreating = false
             if (!root.visible)

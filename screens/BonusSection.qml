@@ -41,7 +41,7 @@ SectionCard {
                     text: qsTr("+%n min", "", modelData)
                     Accessible.name: qsTr("Give %n minutes bonus", "", modelData)
                     enabled: !root.vm.bonus.isGranting
-                    onClicked: root.vm.bonus.startGrant(modelData)
+                    onClicked: root.vm.bonus.grant(modelData)
                 }
             }
         }

@@ -25,7 +25,7 @@ Page {
                                       && !(sideBySide && StackView.view.listHasFocus === true)
 
     function load() {
-        vm.startLoad()
+        vm.load()
     }
 
     function signInAgain() {
@@ -122,7 +122,7 @@ Page {
         interval: 60000
         repeat: true
         running: root.Window.active && root.StackView.status === StackView.Active
-        onTriggered: root.vm.startRefresh()
+        onTriggered: root.vm.refresh()
     }
 
     // Built at the first rename, then kept: a rename still running when the
@@ -139,7 +139,7 @@ Page {
     ColumnLayout {
         objectName: "loadingView"
         anchors.centerIn: parent
-        visible: root.vm.policy === undefined && root.vm.errors.message === undefined
+        visible: root.vm.policy.values === undefined && root.vm.errors.message === undefined
         spacing: 10
         BusyIndicator {
             Layout.alignment: Qt.AlignHCenter
@@ -160,7 +160,7 @@ Page {
         objectName: "errorView"
         anchors.centerIn: parent
         width: Math.min(parent.width - 64, 420)
-        visible: root.vm.policy === undefined && root.vm.errors.message !== undefined
+        visible: root.vm.policy.values === undefined && root.vm.errors.message !== undefined
         spacing: 6
         SymbolImage {
             Layout.alignment: Qt.AlignHCenter
@@ -212,7 +212,7 @@ Page {
     ErrorBanner {
         id: banner
         errors: root.vm.errors
-        applies: root.vm.policy !== undefined
+        applies: root.vm.policy.values !== undefined
         onSignInAgain: root.signInAgain()
         anchors.left: parent.left
         anchors.right: parent.right
@@ -227,7 +227,7 @@ Page {
         anchors.fill: parent
         // Above the banner, never under it: it must not cover the control being edited.
         anchors.bottomMargin: banner.visible ? banner.height + 2 * Theme.padding : 0
-        active: root.vm.policy !== undefined
+        active: root.vm.policy.values !== undefined
         sourceComponent: ScrollView {
             id: scroll
             objectName: "detailScroll"
@@ -259,65 +259,17 @@ Page {
             // A banner taking room keeps the control being edited in sight.
             onHeightChanged: reveal(root.Window.activeFocusItem)
 
-            // While the screen slides away, the sections below sight go, one
-            // per event-loop turn, so little is left to tear down at the end.
-            function releaseNextBelowSight() {
-                const flick = scroll.contentItem
-                const slots = [todaySlot, unlockSlot, bonusSlot, downtimeSlot, screenTimeSlot,
-                               activitiesSlot, usageSlot, infoSlot]
-                for (let i = slots.length - 1; i >= 0; --i) {
-                    const slot = slots[i]
-                    if (slot.releasedHeight >= 0)
-                        continue
-                    // Not begun: nothing shows of it, and it is not to be.
-                    if (slot.status === Loader.Null) {
-                        slot.releasedHeight = 0
-                        continue
-                    }
-                    // Being built: cutting that short is left to the screen's
-                    // end (Qt 6.4 then counts the build as still under way).
-                    if (slot.status === Loader.Loading) {
-                        Qt.callLater(releaseNextBelowSight)
-                        return
-                    }
-                    if (column.y + slot.y - flick.contentY < flick.height)
-                        return
-                    slot.releasedHeight = slot.height
-                    Qt.callLater(releaseNextBelowSight)
-                    return
-                }
-            }
-            Connections {
-                target: root
-                function onLeavingChanged() { Qt.callLater(scroll.releaseNextBelowSight) }
-            }
-            // Built while the screen already slides away (its answers came late).
-            Component.onCompleted: if (root.leaving) Qt.callLater(releaseNextBelowSight)
-
-            ColumnLayout {
+            SectionColumn {
                 id: column
                 objectName: "detailColumn"
+                flick: scroll.contentItem
+                leaving: root.leaving
                 x: Math.max(Theme.padding, (scroll.contentWidth - width) / 2)
                 y: Theme.padding
                 width: Math.min(scroll.contentWidth - 2 * Theme.padding, Theme.contentMaxWidth)
                 spacing: 20
 
-                // Each section is built in slices once the one above it is,
-                // top first, so building the screen never holds the window
-                // for long and what shows first is what is in sight.
-                component Slot: Loader {
-                    property Loader after: null
-                    // Let go while the screen slides away, the lowest first;
-                    // keeps its height, so the scroll bar does not move.
-                    property real releasedHeight: -1
-                    Layout.fillWidth: true
-                    Layout.preferredHeight: releasedHeight
-                    asynchronous: true
-                    active: releasedHeight < 0 && (after === null || after.status === Loader.Ready)
-                    visible: status === Loader.Ready || releasedHeight > 0
-                }
-
-                Slot {
+                SectionSlot {
                     id: todaySlot
                     sourceComponent: Component {
                         TodayCard {
@@ -326,17 +278,17 @@ Page {
                         }
                     }
                 }
-                Slot {
+                SectionSlot {
                     id: unlockSlot
                     after: todaySlot
                     sourceComponent: Component { UnlockCodeSection { vm: root.vm } }
                 }
-                Slot {
+                SectionSlot {
                     id: bonusSlot
                     after: unlockSlot
                     sourceComponent: Component { BonusSection { vm: root.vm } }
                 }
-                Slot {
+                SectionSlot {
                     id: downtimeSlot
                     after: bonusSlot
                     sourceComponent: Component {
@@ -346,7 +298,7 @@ Page {
                         }
                     }
                 }
-                Slot {
+                SectionSlot {
                     id: screenTimeSlot
                     after: downtimeSlot
                     sourceComponent: Component {
@@ -356,7 +308,7 @@ Page {
                         }
                     }
                 }
-                Slot {
+                SectionSlot {
                     id: activitiesSlot
                     after: screenTimeSlot
                     sourceComponent: Component {
@@ -368,7 +320,7 @@ Page {
                         }
                     }
                 }
-                Slot {
+                SectionSlot {
                     id: usageSlot
                     after: activitiesSlot
                     // At once: the chart's columns, when built in slices, were
@@ -381,7 +333,7 @@ Page {
                         }
                     }
                 }
-                Slot {
+                SectionSlot {
                     id: infoSlot
                     after: usageSlot
                     sourceComponent: Component {

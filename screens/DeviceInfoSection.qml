@@ -119,7 +119,7 @@ SectionCard {
                 leftPadding: 10
                 rightPadding: 10
                 Accessible.name: qsTr("Copy setup string")
-                onClicked: DeviceSetup.startCopySetupString(root.device.apiToken)
+                onClicked: DeviceSetup.copySetupString(root.device.apiToken)
             }
         }
     }

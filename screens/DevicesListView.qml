@@ -40,7 +40,7 @@ Page {
     background: Rectangle { color: Theme.background }
 
     function load() {
-        vm.startLoadDevices()
+        vm.loadDevices()
     }
 
     function openAddDevice() {
@@ -97,7 +97,7 @@ Page {
     Component {
         id: deleteQuestionComponent
         DeleteDeviceDialog {
-            onConfirmed: (id) => root.vm.startDeleteDevice(id)
+            onConfirmed: (id) => root.vm.deleteDevice(id)
         }
     }
 
@@ -153,7 +153,7 @@ Page {
         interval: 60000
         repeat: true
         running: root.Window.active && root.active
-        onTriggered: root.vm.startRefreshDevices()
+        onTriggered: root.vm.refreshDevices()
     }
 
     Shortcut {

@@ -11,18 +11,19 @@ SectionCard {
 
     required property DeviceDetailViewModel vm
 
-    readonly property var policy: vm.policy
-    readonly property PolicyRows rows: PolicyRows { vm: root.vm }
+    readonly property PolicyEditor editor: vm.policy
+    readonly property var policy: editor.values
+    readonly property PolicyRows rows: editor.rows
 
     title: qsTr("Downtime")
     header: Component {
         EditStatus {
             objectName: "downtimeEditStatus"
             title: root.title
-            saving: root.vm.downtimeSaving
-            notSaved: root.vm.downtimeNotSaved
-            failure: root.vm.policyEditFailure
-            onRetryClicked: root.vm.startRetryPolicyEdits()
+            saving: root.editor.downtimeSaving
+            notSaved: root.editor.downtimeNotSaved
+            failure: root.editor.failure
+            onRetryClicked: root.editor.retry()
         }
     }
 
@@ -93,7 +94,7 @@ SectionCard {
         TimeField {
             id: picker
             Layout.rightMargin: 16
-            settled: !root.vm.downtimeSaving
+            settled: !root.editor.downtimeSaving
             onEdited: (time) => timeRow.edited(time)
         }
     }
@@ -109,7 +110,7 @@ SectionCard {
             icon: "moon.fill"
             iconColor: Theme.indigo
             isOn: root.policy.downtimeEnabled
-            onToggled: (on) => root.vm.startSetDowntimeEnabled(on)
+            onToggled: (on) => root.editor.setField("downtimeEnabled", on)
         }
 
         ColumnLayout {
@@ -125,14 +126,14 @@ SectionCard {
                 accessibleName: qsTr("Default downtime start")
                 pickerName: "defaultStartPicker"
                 time: root.policy.downtimeStart
-                onEdited: (time) => root.vm.startSetDowntimeStart(time)
+                onEdited: (time) => root.editor.setField("downtimeStart", time)
             }
             TimeRow {
                 label: qsTr("End")
                 accessibleName: qsTr("Default downtime end")
                 pickerName: "defaultEndPicker"
                 time: root.policy.downtimeEnd
-                onEdited: (time) => root.vm.startSetDowntimeEnd(time)
+                onEdited: (time) => root.editor.setField("downtimeEnd", time)
             }
 
             RowDivider { inset: 44 }
@@ -141,21 +142,21 @@ SectionCard {
                 resetName: "weekdayResetButton"
                 window: "weekdays"
                 resetVisible: root.rows.weekdayOverridden
-                onResetClicked: root.vm.startClearDowntimeWeekdayOverride()
+                onResetClicked: root.editor.update({ downtimeWeekdayStart: null, downtimeWeekdayEnd: null })
             }
             TimeRow {
                 label: qsTr("Start")
                 accessibleName: qsTr("Weekdays downtime start")
                 pickerName: "weekdayStartPicker"
                 time: root.rows.weekdayStart
-                onEdited: (time) => root.vm.startUpdatePolicy({ downtimeWeekdayStart: time })
+                onEdited: (time) => root.editor.setField("downtimeWeekdayStart", time)
             }
             TimeRow {
                 label: qsTr("End")
                 accessibleName: qsTr("Weekdays downtime end")
                 pickerName: "weekdayEndPicker"
                 time: root.rows.weekdayEnd
-                onEdited: (time) => root.vm.startUpdatePolicy({ downtimeWeekdayEnd: time })
+                onEdited: (time) => root.editor.setField("downtimeWeekdayEnd", time)
             }
 
             RowDivider { inset: 44 }
@@ -164,21 +165,21 @@ SectionCard {
                 resetName: "weekendResetButton"
                 window: "weekends"
                 resetVisible: root.rows.weekendOverridden
-                onResetClicked: root.vm.startClearDowntimeWeekendOverride()
+                onResetClicked: root.editor.update({ downtimeWeekendStart: null, downtimeWeekendEnd: null })
             }
             TimeRow {
                 label: qsTr("Start")
                 accessibleName: qsTr("Weekends downtime start")
                 pickerName: "weekendStartPicker"
                 time: root.rows.weekendStart
-                onEdited: (time) => root.vm.startUpdatePolicy({ downtimeWeekendStart: time })
+                onEdited: (time) => root.editor.setField("downtimeWeekendStart", time)
             }
             TimeRow {
                 label: qsTr("End")
                 accessibleName: qsTr("Weekends downtime end")
                 pickerName: "weekendEndPicker"
                 time: root.rows.weekendEnd
-                onEdited: (time) => root.vm.startUpdatePolicy({ downtimeWeekendEnd: time })
+                onEdited: (time) => root.editor.setField("downtimeWeekendEnd", time)
                 Layout.bottomMargin: 12
             }
         }

@@ -17,7 +17,7 @@ FormSheet {
     confirmText: qsTr("Save")
     confirmEnabled: formItem !== null && formItem.name.length > 0 && formItem.childName.length > 0
 
-    onConfirmed: closeWhenDone(vm.startUpdateDeviceName(formItem.name, formItem.childName))
+    onConfirmed: closeWhenDone(vm.rename(formItem.name, formItem.childName))
 
     form: ColumnLayout {
         readonly property string name: nameField.text

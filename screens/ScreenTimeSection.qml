@@ -11,18 +11,19 @@ SectionCard {
 
     required property DeviceDetailViewModel vm
 
-    readonly property var policy: vm.policy
-    readonly property PolicyRows rows: PolicyRows { vm: root.vm }
+    readonly property PolicyEditor editor: vm.policy
+    readonly property var policy: editor.values
+    readonly property PolicyRows rows: editor.rows
 
     title: qsTr("Screen Time")
     header: Component {
         EditStatus {
             objectName: "screenTimeEditStatus"
             title: root.title
-            saving: root.vm.screenTimeSaving
-            notSaved: root.vm.screenTimeNotSaved
-            failure: root.vm.policyEditFailure
-            onRetryClicked: root.vm.startRetryPolicyEdits()
+            saving: root.editor.screenTimeSaving
+            notSaved: root.editor.screenTimeNotSaved
+            failure: root.editor.failure
+            onRetryClicked: root.editor.retry()
         }
     }
 
@@ -92,7 +93,7 @@ SectionCard {
             icon: "hourglass"
             iconColor: Theme.blue
             isOn: root.policy.screenTimeEnabled
-            onToggled: (on) => root.vm.startSetScreenTimeEnabled(on)
+            onToggled: (on) => root.editor.setField("screenTimeEnabled", on)
         }
 
         ColumnLayout {
@@ -107,7 +108,7 @@ SectionCard {
                 accessibleName: qsTr("Weekdays limit")
                 stepperName: "weekdaysStepper"
                 minutes: root.policy.screenTimeLimitMinutes
-                onStepped: (minutes) => root.vm.startSetScreenTimeLimit(minutes)
+                onStepped: (minutes) => root.editor.setField("screenTimeLimitMinutes", minutes)
             }
 
             RowDivider { inset: 44 }
@@ -116,11 +117,11 @@ SectionCard {
                 accessibleName: qsTr("Weekends limit")
                 stepperName: "weekendsStepper"
                 minutes: root.rows.weekendMinutes
-                onStepped: (minutes) => root.vm.startSetWeekendLimit(minutes)
+                onStepped: (minutes) => root.editor.setField("screenTimeWeekendLimitMinutes", minutes)
                 clearName: "clearWeekendButton"
                 clearShown: root.rows.hasWeekendLimit
                 clearAccessibleName: qsTr("Remove weekend limit")
-                onCleared: root.vm.startClearWeekendLimit()
+                onCleared: root.editor.clearField("screenTimeWeekendLimitMinutes")
             }
 
             RowDivider { inset: 44 }
@@ -145,7 +146,7 @@ SectionCard {
                 delegate: RowLayout {
                     id: dayRow
                     required property int index
-                    readonly property var row: root.rows.days[index] ?? ({label: "", overridden: false, minutes: 0})
+                    readonly property var row: root.rows.days[index] ?? ({label: "", field: "", overridden: false, minutes: 0})
                     objectName: "dayRow" + index
                     Layout.fillWidth: true
                     Layout.topMargin: 6
@@ -165,7 +166,7 @@ SectionCard {
                         symbolSize: Theme.caption.pixelSize + 3
                         visible: dayRow.row.overridden
                         Accessible.name: qsTr("Remove %1 override").arg(dayRow.row.label)
-                        onClicked: root.vm.startClearDayLimit(dayRow.index)
+                        onClicked: root.editor.clearField(dayRow.row.field)
                     }
                     MinutesStepper {
                         objectName: "dayStepper" + dayRow.index
@@ -173,7 +174,7 @@ SectionCard {
                         minutes: dayRow.row.minutes
                         dimmed: !dayRow.row.overridden
                         accessibleName: qsTr("%1 limit").arg(dayRow.row.label)
-                        onStepped: (minutes) => root.vm.startSetDayLimit(dayRow.index, minutes)
+                        onStepped: (minutes) => root.editor.setField(dayRow.row.field, minutes)
                     }
                 }
             }

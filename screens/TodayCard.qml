@@ -59,7 +59,7 @@ Rectangle {
             objectName: "detailStaleNote"
             Layout.alignment: Qt.AlignRight
             freshness: root.vm.freshness
-            onRetry: root.vm.startLoad()
+            onRetry: root.vm.load()
         }
 
         // Whether the child's computer has picked up the latest change.

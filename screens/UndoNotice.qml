@@ -21,7 +21,7 @@ Rectangle {
     function undo() {
         showOutcome = true
         shownTimer.restart()
-        UndoHistory.startUndo()
+        UndoHistory.undo()
     }
 
     function dismiss() {

@@ -27,7 +27,7 @@ SectionCard {
             Layout.fillWidth: true
             visible: root.vm.usage.length > 0
             usage: root.vm.usage
-            policy: root.vm.policy
+            policy: root.vm.policy.values
         }
     }
 }

@@ -42,7 +42,12 @@ void BonusGrant::setUntil(std::optional<QDateTime> value)
     emit remainingSecondsChanged();
 }
 
-QCoro::Task<void> BonusGrant::grant(qint64 minutes)
+QCoro::QmlTask BonusGrant::grant(qint64 minutes)
+{
+    return send(minutes);
+}
+
+QCoro::Task<void> BonusGrant::send(qint64 minutes)
 {
     QPointer<BonusGrant> self(this);
     if (m_grants++ == 0)

@@ -47,8 +47,7 @@ public:
     void setUntil(std::optional<QDateTime> value);
 
     // Never throws: a failure ends in the error state.
-    QCoro::Task<void> grant(qint64 minutes);
-    Q_INVOKABLE QCoro::QmlTask startGrant(qint64 minutes) { return grant(minutes); }
+    Q_INVOKABLE QCoro::QmlTask grant(qint64 minutes);
 
 signals:
     void untilChanged();
@@ -58,6 +57,8 @@ signals:
     void outcomeUnknown();
 
 private:
+    QCoro::Task<void> send(qint64 minutes);
+
     ErrorState& m_errors;
     QString m_deviceId;
     std::optional<QDateTime> m_until;

@@ -1,22 +1,13 @@
 #include "DeviceDetailViewModel.h"
 
 #include "Clock.h"
-#include "DayLimit.h"
 #include "DeviceListModel.h"
 #include "Moment.h"
-#include "OutcomeUnknown.h"
-#include "PolicyMaps.h"
-#include "QmlValue.h"
 #include "ScopeExit.h"
 #include "UndoHistory.h"
 
 #include <QCoreApplication>
-#include <QMetaType>
-#include <algorithm>
-#include <array>
-#include <cmath>
-#include <functional>
-#include <limits>
+#include <QPointer>
 #include <utility>
 
 namespace {
@@ -41,41 +32,18 @@ QVariantMap toVariant(const UsageEntry& entry)
             {QStringLiteral("formattedTime"), entry.formattedTime()}};
 }
 
-// The fields each policy section edits, for its "Saving…" and "Not saved".
-const std::set<CodingKeys>& downtimeKeys()
-{
-    static const std::set<CodingKeys> keys = policySection(PolicyField::Section::downtime);
-    return keys;
-}
-
-const std::set<CodingKeys>& screenTimeKeys()
-{
-    static const std::set<CodingKeys> keys = policySection(PolicyField::Section::screenTime);
-    return keys;
-}
-
-// A task that has already finished, for QML calls that send nothing.
-QCoro::Task<void> nothing()
-{
-    co_return;
-}
-
 }  // namespace
 
 DeviceDetailViewModel::DeviceDetailViewModel(QObject* parent)
     : QObject(parent)
 {
     connectParts();
-    attachEdits();
-    m_shownSaving = isSaving();
 }
 
 DeviceDetailViewModel::DeviceDetailViewModel(QString deviceId, QObject* parent)
     : QObject(parent), m_deviceId(std::move(deviceId))
 {
     connectParts();
-    attachEdits();
-    m_shownSaving = isSaving();
 }
 
 DeviceDetailViewModel::~DeviceDetailViewModel()
@@ -93,15 +61,32 @@ void DeviceDetailViewModel::connectParts()
     connect(&m_unlockCode, &UnlockCode::ticked, &m_bonus, &BonusGrant::remainingSecondsChanged);
     // A grant the service may or may not have made: a load shows which.
     connect(&m_bonus, &BonusGrant::outcomeUnknown, this, [this] { load(); });
-    m_bonus.setDeviceId(m_deviceId);
-    // Faster while a change waits for the device; as a refresh, so a lasting
-    // outage is not reported every 15 s.
-    connect(&m_delivery, &Delivery::refreshWanted, this, [this] { refresh(); });
-    m_delivery.setDeviceId(m_deviceId);
+    // As a refresh, so the text saying the outcome is unknown stays on show.
+    connect(&m_activities, &Activities::outcomeUnknown, this, [this] { refresh(); });
+    connect(&m_policy, &PolicyEditor::policyChanged, this, [this] { m_today.setPolicy(m_policy.policy()); });
+    connect(&m_policy, &PolicyEditor::stateChanged, this, &DeviceDetailViewModel::refreshSaving);
+    // The saved changes of the window can be undone; the old values are the
+    // editor's and the list's until the answer replaces them.
+    connect(&m_policy, &PolicyEditor::saved, this,
+            [this](const Policy& previous, const PolicyUpdate& sent, const Policy& answer) {
+                if (m_device)
+                    UndoHistory::shared().recordPolicyChange(m_deviceId, m_device->name, previous, sent, answer);
+            });
+    connect(&m_activities, &Activities::deleted, this, [this](const Activity& activity) {
+        UndoHistory::shared().recordActivityDeletion(m_deviceId, m_device ? m_device->name : QString(), activity);
+    });
     connect(&UndoHistory::shared(), &UndoHistory::undone, this, [this](const QString& id) {
         if (id == m_deviceId)
             refresh();
     });
+    // Faster while a change waits for the device; as a refresh, so a lasting
+    // outage is not reported every 15 s.
+    connect(&m_delivery, &Delivery::refreshWanted, this, [this] { refresh(); });
+    m_bonus.setDeviceId(m_deviceId);
+    m_activities.setDeviceId(m_deviceId);
+    m_policy.setDeviceId(m_deviceId);
+    m_delivery.setDeviceId(m_deviceId);
+    m_shownSaving = isSaving();
 }
 
 void DeviceDetailViewModel::setDeviceId(const QString& id)
@@ -114,10 +99,10 @@ void DeviceDetailViewModel::setDeviceId(const QString& id)
     }
     m_deviceId = id;
     m_bonus.setDeviceId(id);
+    m_activities.setDeviceId(id);
+    m_policy.setDeviceId(id);
     m_delivery.setDeviceId(id);
-    attachEdits();
     emit deviceIdChanged();
-    editsChanged();
 }
 
 // ---- Published fields ------------------------------------------------------
@@ -132,15 +117,6 @@ void DeviceDetailViewModel::setDevice(std::optional<Device> value)
     emit deviceChanged();
 }
 
-void DeviceDetailViewModel::setPolicy(std::optional<Policy> value)
-{
-    if (m_policy == value)
-        return;
-    m_policy = std::move(value);
-    m_today.setPolicy(m_policy);
-    emit policyChanged();
-}
-
 void DeviceDetailViewModel::setUsage(std::vector<UsageEntry> value)
 {
     if (m_usage == value)
@@ -150,58 +126,25 @@ void DeviceDetailViewModel::setUsage(std::vector<UsageEntry> value)
     emit usageChanged();
 }
 
-void DeviceDetailViewModel::setActivities(std::vector<Activity> value)
+void DeviceDetailViewModel::setLoading(bool starts)
 {
-    m_activityRows.assign(std::move(value));
+    // Counted, so one of two overlapping loads cannot clear the other's flag.
+    m_loadCount += starts ? 1 : -1;
+    if (m_loadCount == (starts ? 1 : 0))
+        emit isLoadingChanged();
 }
 
-int& DeviceDetailViewModel::busyCount(Busy which)
+void DeviceDetailViewModel::refreshSaving()
 {
-    switch (which) {
-    case Busy::loading: return m_loadCount;
-    case Busy::saving: return m_saveCount;
-    }
-    Q_UNREACHABLE();
-}
-
-void DeviceDetailViewModel::beginBusy(Busy which)
-{
-    if (which == Busy::saving) {
-        ++m_saveCount;
-        refreshSaving();
-        return;
-    }
-    if (busyCount(which)++ > 0)
-        return;
-    switch (which) {
-    case Busy::loading: emit isLoadingChanged(); break;
-    case Busy::saving: emit isSavingChanged(); break;
-    }
-}
-
-void DeviceDetailViewModel::endBusy(Busy which)
-{
-    if (which == Busy::saving) {
-        --m_saveCount;
-        refreshSaving();
-        return;
-    }
-    if (--busyCount(which) > 0)
-        return;
-    switch (which) {
-    case Busy::loading: emit isLoadingChanged(); break;
-    case Busy::saving: emit isSavingChanged(); break;
+    if (isSaving() != m_shownSaving) {
+        m_shownSaving = isSaving();
+        emit isSavingChanged();
     }
 }
 
 QVariant DeviceDetailViewModel::deviceValue() const
 {
     return m_device ? QVariant(DeviceListModel::toVariant(*m_device)) : QVariant();
-}
-
-QVariant DeviceDetailViewModel::policyValue() const
-{
-    return m_policy ? QVariant(PolicyMaps::toVariant(*m_policy)) : QVariant();
 }
 
 QVariantList DeviceDetailViewModel::usageValue() const
@@ -225,7 +168,17 @@ QString DeviceDetailViewModel::deviceLastSeenText() const
 
 // ---- Loading ---------------------------------------------------------------------
 
-QCoro::Task<void> DeviceDetailViewModel::load()
+QCoro::QmlTask DeviceDetailViewModel::load()
+{
+    return fetch(false);
+}
+
+QCoro::QmlTask DeviceDetailViewModel::refresh()
+{
+    return fetch(true);
+}
+
+QCoro::Task<void> DeviceDetailViewModel::fetch(bool isRefresh)
 {
     QPointer<DeviceDetailViewModel> self(this);
     // A newer load makes the ones still running pointless: only it applies.
@@ -236,20 +189,19 @@ QCoro::Task<void> DeviceDetailViewModel::load()
     const quint64 serial = m_nextLoad++;
     m_newestLoad = serial;
     m_loadScopes.emplace(serial, scope);
-    beginBusy(Busy::loading);
+    setLoading(true);
     const ScopeExit done([self, serial] {
         if (!self)
             return;
         self->m_loadScopes.erase(serial);
-        self->endBusy(Busy::loading);
+        self->setLoading(false);
     });
-    const bool isRefresh = std::exchange(m_nextLoadIsRefresh, false);
     if (!isRefresh)
         m_errors.clear();
     // What answered meanwhile is newer than what this load fetches.
-    const quint64 policyAnswers = m_edits->answerCount();
+    const quint64 policyAnswers = m_policy.answerCount();
     const quint64 deviceAnswers = m_deviceAnswers;
-    const quint64 activityAnswers = m_activityAnswers;
+    const quint64 activityAnswers = m_activities.answerCount();
     const quint64 bonusAnswers = m_bonus.answerCount();
 
     APIClient& api = APIClient::shared();
@@ -306,262 +258,34 @@ QCoro::Task<void> DeviceDetailViewModel::load()
 
     if (deviceAnswers == m_deviceAnswers)
         setDevice(std::move(device));
-    if (policyAnswers == m_edits->answerCount())
-        setPolicy(std::move(policy));
+    if (policyAnswers == m_policy.answerCount())
+        m_policy.setPolicy(std::move(policy));
     setUsage(std::move(*usage));
-    if (activityAnswers == m_activityAnswers)
-        setActivities(std::move(*activities));
+    if (activityAnswers == m_activities.answerCount())
+        m_activities.setList(std::move(*activities));
     if (bonusAnswers != m_bonus.answerCount() || !m_device)
         co_return;
     const std::optional<QString>& bonusText = m_device->bonusUntil;
     m_bonus.setUntil(bonusText ? parseMoment(*bonusText) : std::nullopt);
 }
 
-QCoro::Task<void> DeviceDetailViewModel::refresh()
-{
-    m_nextLoadIsRefresh = true;
-    // load() runs up to its first wait inside this call and takes the flag there.
-    co_await load();
-}
-
-// ---- Policy editing --------------------------------------------------------------
-
-QCoro::Task<void> DeviceDetailViewModel::updatePolicy(PolicyUpdate update)
-{
-    // The queue, not this object, owns the send: it goes on if the screen closes.
-    return m_edits->submit(std::move(update));
-}
-
-QCoro::Task<void> DeviceDetailViewModel::retryPolicyEdits()
-{
-    return m_edits->retry();
-}
-
-void DeviceDetailViewModel::attachEdits()
-{
-    if (m_edits)
-        disconnect(m_edits, nullptr, this, nullptr);
-    m_edits = &PolicyEdits::shared().queue(m_deviceId);
-    connect(m_edits, &PolicyEditQueue::saved, this, [this](const PolicyUpdate& sent, const Policy& policy) {
-        if (m_policy && m_device)
-            UndoHistory::shared().recordPolicyChange(m_deviceId, m_device->name, *m_policy, sent, policy);
-    });
-    connect(m_edits, &PolicyEditQueue::answered, this, [this](const Policy& policy) { setPolicy(policy); });
-    connect(m_edits, &PolicyEditQueue::sendFailed, this, [this](const std::exception_ptr& failure) {
-        m_errors.raise(failure);
-        m_editFailureShown = m_errors.message();
-    });
-    connect(m_edits, &PolicyEditQueue::stateChanged, this, [this] {
-        // A new send makes the last one's failure old news; a failure of
-        // something else stays on show.
-        if (m_edits->isSending() && std::exchange(m_editFailureShown, std::nullopt) == m_errors.message()
-            && m_errors.message())
-            m_errors.clear();
-    });
-    connect(m_edits, &PolicyEditQueue::stateChanged, this, &DeviceDetailViewModel::editsChanged);
-}
-
-void DeviceDetailViewModel::editsChanged()
-{
-    emit policyEditsChanged();
-    refreshSaving();
-}
-
-void DeviceDetailViewModel::refreshSaving()
-{
-    if (isSaving() != m_shownSaving) {
-        m_shownSaving = isSaving();
-        emit isSavingChanged();
-    }
-}
-
-bool DeviceDetailViewModel::downtimeSaving() const
-{
-    return m_edits->stateOf(downtimeKeys()) == PolicyEditQueue::State::saving;
-}
-
-bool DeviceDetailViewModel::screenTimeSaving() const
-{
-    return m_edits->stateOf(screenTimeKeys()) == PolicyEditQueue::State::saving;
-}
-
-bool DeviceDetailViewModel::downtimeNotSaved() const
-{
-    return m_edits->stateOf(downtimeKeys()) == PolicyEditQueue::State::failed;
-}
-
-bool DeviceDetailViewModel::screenTimeNotSaved() const
-{
-    return m_edits->stateOf(screenTimeKeys()) == PolicyEditQueue::State::failed;
-}
-
-QCoro::Task<void> DeviceDetailViewModel::setDayLimit(qint64 day, qint64 minutes)
-{
-    const auto key = dayKey(day);
-    if (!key)
-        return nothing();
-    return updatePolicy(PolicyUpdate().set(*key, minutes));
-}
-
-QCoro::Task<void> DeviceDetailViewModel::clearDayLimit(qint64 day)
-{
-    const auto key = dayKey(day);
-    if (!key)
-        return nothing();
-    return updatePolicy(PolicyUpdate().clear(*key));
-}
-
-QCoro::Task<void> DeviceDetailViewModel::clearWeekendLimit()
-{
-    return updatePolicy(PolicyUpdate().clear(CodingKeys::screenTimeWeekendLimitMinutes));
-}
-
-QCoro::Task<void> DeviceDetailViewModel::clearDowntimeWeekdayOverride()
-{
-    return updatePolicy(PolicyUpdate().clear(CodingKeys::downtimeWeekdayStart).clear(CodingKeys::downtimeWeekdayEnd));
-}
-
-QCoro::Task<void> DeviceDetailViewModel::clearDowntimeWeekendOverride()
-{
-    return updatePolicy(PolicyUpdate().clear(CodingKeys::downtimeWeekendStart).clear(CodingKeys::downtimeWeekendEnd));
-}
-
-QCoro::Task<void> DeviceDetailViewModel::setDowntimeEnabled(bool enabled)
-{
-    return updatePolicy(PolicyUpdate().set(CodingKeys::downtimeEnabled, enabled));
-}
-
-QCoro::Task<void> DeviceDetailViewModel::setDowntimeStart(QString time)
-{
-    return updatePolicy(PolicyUpdate().set(CodingKeys::downtimeStart, std::move(time)));
-}
-
-QCoro::Task<void> DeviceDetailViewModel::setDowntimeEnd(QString time)
-{
-    return updatePolicy(PolicyUpdate().set(CodingKeys::downtimeEnd, std::move(time)));
-}
-
-QCoro::Task<void> DeviceDetailViewModel::setScreenTimeEnabled(bool enabled)
-{
-    return updatePolicy(PolicyUpdate().set(CodingKeys::screenTimeEnabled, enabled));
-}
-
-QCoro::Task<void> DeviceDetailViewModel::setScreenTimeLimit(qint64 minutes)
-{
-    return updatePolicy(PolicyUpdate().set(CodingKeys::screenTimeLimitMinutes, minutes));
-}
-
-QCoro::Task<void> DeviceDetailViewModel::setWeekendLimit(std::optional<qint64> minutes)
-{
-    if (!minutes)
-        return clearWeekendLimit();
-    return updatePolicy(PolicyUpdate().set(CodingKeys::screenTimeWeekendLimitMinutes, *minutes));
-}
-
-void DeviceDetailViewModel::reloadIfOutcomeUnknown(const std::exception_ptr& failure)
-{
-    // As a refresh, so the text saying the outcome is unknown stays on show.
-    if (outcomeUnknown(failure))
-        refresh();  // never throws; its outcome shows in the fields
-}
-
-// ---- Activities --------------------------------------------------------------------
-
-std::optional<Activity> DeviceDetailViewModel::findActivity(const QString& id) const
-{
-    const auto it = std::find_if(activities().begin(), activities().end(),
-                                 [&](const Activity& activity) { return activity.id == id; });
-    if (it == activities().end())
-        return std::nullopt;
-    return *it;
-}
-
-QCoro::Task<void> DeviceDetailViewModel::createActivity(ActivityCreate activity)
-{
-    QPointer<DeviceDetailViewModel> self(this);
-    std::exception_ptr failure;
-    try {
-        Activity created = co_await APIClient::shared().createActivity(m_deviceId, std::move(activity), m_scope);
-        if (!self)
-            co_return;
-        std::vector<Activity> list = activities();
-        list.push_back(std::move(created));
-        // Stable, so activities equal in day and start keep their order;
-        // "hh:mm" texts compare chronologically by character code.
-        std::stable_sort(list.begin(), list.end(), [](const Activity& a, const Activity& b) {
-            if (a.dayOfWeek != b.dayOfWeek)
-                return a.dayOfWeek < b.dayOfWeek;
-            return a.startTime < b.startTime;
-        });
-        ++m_activityAnswers;
-        setActivities(std::move(list));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure && self) {
-        m_errors.raise(failure, tr("Activity not added: %1"));
-        reloadIfOutcomeUnknown(failure);
-    }
-}
-
-QCoro::Task<void> DeviceDetailViewModel::toggleActivity(Activity activity)
-{
-    QPointer<DeviceDetailViewModel> self(this);
-    ActivityUpdate update;
-    update.enabled = !activity.enabled;
-    std::exception_ptr failure;
-    try {
-        Activity answer = co_await APIClient::shared().updateActivity(m_deviceId, activity.id, update, m_scope);
-        if (!self)
-            co_return;
-        // Looked up after the wait: a load or a delete may have changed the list.
-        std::vector<Activity> list = activities();
-        const auto it = std::find_if(list.begin(), list.end(),
-                                     [&](const Activity& shown) { return shown.id == activity.id; });
-        ++m_activityAnswers;
-        if (it != list.end()) {
-            *it = std::move(answer);
-            setActivities(std::move(list));
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure && self)
-        m_errors.raise(failure, activity.enabled ? tr("Activity not turned off: %1")
-                                                 : tr("Activity not turned on: %1"));
-}
-
-QCoro::Task<void> DeviceDetailViewModel::deleteActivity(Activity activity)
-{
-    QPointer<DeviceDetailViewModel> self(this);
-    std::exception_ptr failure;
-    try {
-        co_await APIClient::shared().deleteActivity(m_deviceId, activity.id, m_scope);
-        if (!self)
-            co_return;
-        std::vector<Activity> list = activities();
-        std::erase_if(list, [&](const Activity& shown) { return shown.id == activity.id; });
-        ++m_activityAnswers;
-        setActivities(std::move(list));
-        UndoHistory::shared().recordActivityDeletion(m_deviceId, m_device ? m_device->name : QString(), activity);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure && self) {
-        m_errors.raise(failure, tr("Activity not deleted: %1"));
-        reloadIfOutcomeUnknown(failure);
-    }
-}
-
 // ---- Rename ------------------------------------------------------------------------
 
-QCoro::Task<void> DeviceDetailViewModel::updateDeviceName(QString name, QString childName)
+QCoro::QmlTask DeviceDetailViewModel::rename(const QString& name, const QString& childName)
+{
+    return sendRename(name, childName);
+}
+
+QCoro::Task<void> DeviceDetailViewModel::sendRename(QString name, QString childName)
 {
     QPointer<DeviceDetailViewModel> self(this);
-    beginBusy(Busy::saving);
+    ++m_renames;
+    refreshSaving();
     const ScopeExit done([self] {
-        if (self)
-            self->endBusy(Busy::saving);
+        if (!self)
+            return;
+        --self->m_renames;
+        self->refreshSaving();
     });
     const DeviceUpdateRequest update{std::move(name), std::move(childName)};
     std::exception_ptr failure;
@@ -579,81 +303,4 @@ QCoro::Task<void> DeviceDetailViewModel::updateDeviceName(QString name, QString 
     }
     if (failure && self)
         m_errors.raise(failure, tr("Device not renamed: %1"));
-}
-
-// ---- QML forms -----------------------------------------------------------------------
-
-std::optional<PolicyUpdate> DeviceDetailViewModel::policyUpdateFromMap(const QVariantMap& changes)
-{
-    return PolicyMaps::updateFrom(changes);
-}
-
-std::optional<ActivityCreate> DeviceDetailViewModel::activityCreateFromMap(const QVariantMap& activity)
-{
-    const auto name = QmlValue::text(activity.value(QStringLiteral("name")));
-    const auto day = QmlValue::wholeNumber(activity.value(QStringLiteral("dayOfWeek")));
-    const auto start = QmlValue::text(activity.value(QStringLiteral("startTime")));
-    const auto end = QmlValue::text(activity.value(QStringLiteral("endTime")));
-    const auto before = QmlValue::wholeNumber(activity.value(QStringLiteral("bufferBeforeMinutes")));
-    const auto after = QmlValue::wholeNumber(activity.value(QStringLiteral("bufferAfterMinutes")));
-    const auto enabled = QmlValue::flag(activity.value(QStringLiteral("enabled")));
-    if (!name || !day || !start || !end || !before || !after || !enabled)
-        return std::nullopt;
-    ActivityCreate create;
-    create.name = *name;
-    create.dayOfWeek = *day;
-    create.startTime = *start;
-    create.endTime = *end;
-    create.bufferBeforeMinutes = *before;
-    create.bufferAfterMinutes = *after;
-    create.enabled = *enabled;
-    return create;
-}
-
-QCoro::QmlTask DeviceDetailViewModel::startUpdatePolicy(const QVariantMap& changes)
-{
-    auto update = policyUpdateFromMap(changes);
-    if (!update) {
-        qWarning() << "DeviceDetailViewModel: not a policy change, nothing sent:" << changes;
-        return nothing();
-    }
-    return updatePolicy(std::move(*update));
-}
-
-QCoro::QmlTask DeviceDetailViewModel::startSetWeekendLimit(const QVariant& minutes)
-{
-    if (QmlValue::isNothing(minutes))
-        return setWeekendLimit(std::nullopt);
-    const auto value = QmlValue::wholeNumber(minutes);
-    if (!value) {
-        qWarning() << "DeviceDetailViewModel: not a number of minutes, nothing sent:" << minutes;
-        return nothing();
-    }
-    return setWeekendLimit(*value);
-}
-
-QCoro::QmlTask DeviceDetailViewModel::startCreateActivity(const QVariantMap& activity)
-{
-    auto create = activityCreateFromMap(activity);
-    if (!create) {
-        qWarning() << "DeviceDetailViewModel: not a complete activity, nothing sent:" << activity;
-        return nothing();
-    }
-    return createActivity(std::move(*create));
-}
-
-QCoro::QmlTask DeviceDetailViewModel::startToggleActivity(const QString& activityId)
-{
-    auto activity = findActivity(activityId);
-    if (!activity)
-        return nothing();
-    return toggleActivity(std::move(*activity));
-}
-
-QCoro::QmlTask DeviceDetailViewModel::startDeleteActivity(const QString& activityId)
-{
-    auto activity = findActivity(activityId);
-    if (!activity)
-        return nothing();
-    return deleteActivity(std::move(*activity));
 }

@@ -15,7 +15,7 @@ QCoro::Task<QString> DeviceSetup::setupString(QString apiToken)
     co_return stored.value_or(APIClient::defaultServerURL()) + QLatin1Char('|') + apiToken;
 }
 
-QCoro::Task<QString> DeviceSetup::copySetupString(QString apiToken)
+QCoro::Task<QString> DeviceSetup::copy(QString apiToken)
 {
     // A string without its token would enrol nothing; leave the clipboard be.
     if (apiToken.isEmpty())
@@ -25,12 +25,12 @@ QCoro::Task<QString> DeviceSetup::copySetupString(QString apiToken)
     co_return text;
 }
 
-QCoro::QmlTask DeviceSetup::startCopySetupString(const QString& apiToken)
+QCoro::QmlTask DeviceSetup::copySetupString(const QString& apiToken)
 {
     // The QML edge: nothing may escape a task that no one awaits.
     return [](QString token) -> QCoro::Task<QString> {
         try {
-            co_return co_await copySetupString(token);
+            co_return co_await copy(token);
         } catch (const std::exception& e) {
             qWarning() << "Copying the setup string failed:" << e.what();
         }

@@ -20,8 +20,10 @@ public:
     // Reads the stored "server_url" afresh, the default address when none is stored.
     static QCoro::Task<QString> setupString(QString apiToken);
     // Builds the string and leaves it alone on the clipboard; the task
-    // finishes with the copied text. An empty token copies nothing.
-    static QCoro::Task<QString> copySetupString(QString apiToken);
+    // finishes with the copied text, or "" when nothing was copied (an empty
+    // token, or a store that could not be read). Never throws.
+    Q_INVOKABLE QCoro::QmlTask copySetupString(const QString& apiToken);
 
-    Q_INVOKABLE QCoro::QmlTask startCopySetupString(const QString& apiToken);
+private:
+    static QCoro::Task<QString> copy(QString apiToken);
 };

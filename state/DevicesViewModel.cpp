@@ -66,7 +66,7 @@ void DevicesViewModel::setLoading(bool value)
     });
 }
 
-QCoro::Task<void> DevicesViewModel::loadDevices()
+QCoro::Task<void> DevicesViewModel::fetchList()
 {
     QPointer<DevicesViewModel> self(this);
     // Of overlapping loads only the one started last applies what it fetched,
@@ -103,7 +103,7 @@ void DevicesViewModel::dropDeleted(std::vector<Device>& devices) const
     std::erase_if(devices, [this](const Device& device) { return m_deleted.contains(device.id); });
 }
 
-QCoro::Task<void> DevicesViewModel::refreshDevices()
+QCoro::Task<void> DevicesViewModel::fetchRefresh()
 {
     QPointer<DevicesViewModel> self(this);
     // A load started meanwhile is newer than this refresh and applies instead.
@@ -133,7 +133,7 @@ QCoro::Task<void> DevicesViewModel::refreshDevices()
     }
 }
 
-QCoro::Task<std::optional<Device>> DevicesViewModel::createDevice(QString name, QString childName)
+QCoro::Task<std::optional<Device>> DevicesViewModel::sendCreate(QString name, QString childName)
 {
     QPointer<DevicesViewModel> self(this);
     std::optional<Device> created;
@@ -143,17 +143,17 @@ QCoro::Task<std::optional<Device>> DevicesViewModel::createDevice(QString name, 
         if (self) {
             m_errors.raise(std::current_exception());
             if (outcomeUnknown(std::current_exception()))
-                loadDevices();  // never throws; shows whether it was created
+                fetchList();  // never throws; shows whether it was created
         }
         co_return std::nullopt;
     }
     if (!self)
         co_return created;
-    co_await loadDevices();
+    co_await fetchList();
     co_return created;
 }
 
-QCoro::Task<void> DevicesViewModel::deleteDevice(QString id)
+QCoro::Task<void> DevicesViewModel::sendDelete(QString id)
 {
     QPointer<DevicesViewModel> self(this);
     try {
@@ -168,32 +168,32 @@ QCoro::Task<void> DevicesViewModel::deleteDevice(QString id)
         if (self) {
             m_errors.raise(std::current_exception());
             if (outcomeUnknown(std::current_exception()))
-                loadDevices();
+                fetchList();
         }
     }
 }
 
-QCoro::QmlTask DevicesViewModel::startLoadDevices()
+QCoro::QmlTask DevicesViewModel::loadDevices()
 {
-    return loadDevices();
+    return fetchList();
 }
 
-QCoro::QmlTask DevicesViewModel::startRefreshDevices()
+QCoro::QmlTask DevicesViewModel::refreshDevices()
 {
-    return refreshDevices();
+    return fetchRefresh();
 }
 
-QCoro::QmlTask DevicesViewModel::startCreateDevice(const QString& name, const QString& childName)
+QCoro::QmlTask DevicesViewModel::createDevice(const QString& name, const QString& childName)
 {
-    return [](DevicesViewModel* model, QString name, QString childName) -> QCoro::Task<QVariant> {
-        const auto created = co_await model->createDevice(name, childName);
+    return [](QCoro::Task<std::optional<Device>> creating) -> QCoro::Task<QVariant> {
+        const auto created = co_await creating;
         co_return created ? QVariant(DeviceListModel::toVariant(*created)) : QVariant();
-    }(this, name, childName);
+    }(sendCreate(name, childName));
 }
 
-QCoro::QmlTask DevicesViewModel::startDeleteDevice(const QString& id)
+QCoro::QmlTask DevicesViewModel::deleteDevice(const QString& id)
 {
-    return deleteDevice(id);
+    return sendDelete(id);
 }
 
 void DevicesViewModel::deleteAt(const QList<int>& positions)
@@ -203,6 +203,6 @@ void DevicesViewModel::deleteAt(const QList<int>& positions)
     sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
     for (const int position : sorted) {
         if (position >= 0 && size_t(position) < devices().size())
-            deleteDevice(devices()[size_t(position)].id);
+            sendDelete(devices()[size_t(position)].id);
     }
 }

@@ -60,21 +60,16 @@ public:
     // Where the device with this id is, or -1 when the list does not hold it.
     Q_INVOKABLE int positionOf(const QString& id) const;
 
-    QCoro::Task<void> loadDevices();
-    QCoro::Task<std::optional<Device>> createDevice(QString name, QString childName);
-    QCoro::Task<void> deleteDevice(QString id);
-
-    Q_INVOKABLE QCoro::QmlTask startLoadDevices();
+    // Operations QML calls: each returns a started task and never throws.
+    Q_INVOKABLE QCoro::QmlTask loadDevices();
     // Resolves to the created device's map, or undefined when creation failed.
-    Q_INVOKABLE QCoro::QmlTask startCreateDevice(const QString& name, const QString& childName);
-    Q_INVOKABLE QCoro::QmlTask startDeleteDevice(const QString& id);
-
+    Q_INVOKABLE QCoro::QmlTask createDevice(const QString& name, const QString& childName);
+    Q_INVOKABLE QCoro::QmlTask deleteDevice(const QString& id);
     // A reload the screen starts by itself to stay current: no loading state,
     // the error on show left as it is, the list republished only when it
     // changed, and while refreshes keep failing only the first failure
     // reported, so a lasting outage is shown once rather than every minute.
-    QCoro::Task<void> refreshDevices();
-    Q_INVOKABLE QCoro::QmlTask startRefreshDevices();
+    Q_INVOKABLE QCoro::QmlTask refreshDevices();
 
     // Removes the rows at these positions, each by its own delete, reading
     // the device at each position as the list stands now. A position given
@@ -88,6 +83,10 @@ signals:
     void showsErrorStateChanged();
 
 private:
+    QCoro::Task<void> fetchList();
+    QCoro::Task<void> fetchRefresh();
+    QCoro::Task<std::optional<Device>> sendCreate(QString name, QString childName);
+    QCoro::Task<void> sendDelete(QString id);
     // Leaves out the devices this list has deleted.
     void dropDeleted(std::vector<Device>& devices) const;
     void setDevices(std::vector<Device> devices);

@@ -2,7 +2,6 @@
 
 #include "DayLimit.h"
 #include "UsageEntry.h"
-#include "DeviceDetailViewModel.h"
 
 #include <QLocale>
 #include <QVariantMap>
@@ -10,33 +9,29 @@
 
 PolicyRows::PolicyRows(QObject* parent) : QObject(parent) {}
 
-void PolicyRows::setVm(DeviceDetailViewModel* vm)
+void PolicyRows::setPolicy(Policy policy)
 {
-    if (vm == m_vm)
+    if (policy == m_policy)
         return;
-    disconnect(m_connection);
-    m_vm = vm;
-    if (vm)
-        m_connection = connect(vm, &DeviceDetailViewModel::policyChanged, this, &PolicyRows::followPolicy);
-    emit vmChanged();
-    followPolicy();
-}
-
-void PolicyRows::followPolicy()
-{
+    m_policy = std::move(policy);
     emit policyChanged();
-    std::vector<DayRow> days = dayRows(policy());
+    std::vector<DayRow> days = dayRows(m_policy);
     if (days != m_days) {
         m_days = std::move(days);
         emit daysChanged();
     }
 }
 
-const Policy& PolicyRows::policy() const
+namespace {
+
+QString dayFieldName(int day)
 {
-    static const Policy none;
-    return m_vm && m_vm->policy() ? *m_vm->policy() : none;
+    const auto key = dayKey(day);
+    const PolicyField* field = key ? policyField(*key) : nullptr;
+    return field ? QString::fromLatin1(field->name) : QString();
 }
+
+}  // namespace
 
 QVariantList PolicyRows::days() const
 {
@@ -44,6 +39,7 @@ QVariantList PolicyRows::days() const
     for (const DayRow& row : m_days) {
         list.append(QVariantMap{{QStringLiteral("label"), row.label},
                                 {QStringLiteral("index"), row.index},
+                                {QStringLiteral("field"), dayFieldName(row.index)},
                                 {QStringLiteral("overridden"), row.value.has_value()},
                                 {QStringLiteral("minutes"), row.minutes}});
     }

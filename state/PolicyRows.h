@@ -1,10 +1,8 @@
 #pragma once
 
-#include "DeviceDetailViewModel.h"
 #include "Policy.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -13,15 +11,15 @@
 #include <vector>
 
 // What the downtime and screen-time editors show for the policy of one
-// detail state: the weekday and weekend windows with their fall-back to the
-// default window, the weekend figure and the seven per-day rows. Follows the
-// state's policy as the service answers. Not final: QML derives from a type it creates.
+// device: the weekday and weekend windows with their fall-back to the
+// default window, the weekend figure and the seven per-day rows. The policy
+// editor hands it each policy it shows. Not final: QML's registration derives from it.
 class PolicyRows : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
+    QML_UNCREATABLE("The policy editor holds one.")
 
-    Q_PROPERTY(DeviceDetailViewModel* vm READ vm WRITE setVm NOTIFY vmChanged REQUIRED)
     // The window times the weekday and weekend rows show: the override, else the default.
     Q_PROPERTY(QString weekdayStart READ weekdayStart NOTIFY policyChanged)
     Q_PROPERTY(QString weekdayEnd READ weekdayEnd NOTIFY policyChanged)
@@ -33,8 +31,9 @@ class PolicyRows : public QObject
     // The weekend limit, else the daily limit.
     Q_PROPERTY(qint64 weekendMinutes READ weekendMinutes NOTIFY policyChanged)
     Q_PROPERTY(bool hasWeekendLimit READ hasWeekendLimit NOTIFY policyChanged)
-    // Monday first: [{label, index, overridden, minutes}], minutes being the
-    // override or, without one, the limit that applies to that day. Notified
+    // Monday first: [{label, index, field, overridden, minutes}], field naming
+    // the day's override as the editor's setField takes it and minutes being
+    // the override or, without one, the limit that applies to that day. Notified
     // only when a row changes, so the rows' controls (and their focus) stay.
     Q_PROPERTY(QVariantList days READ days NOTIFY daysChanged)
 
@@ -51,8 +50,8 @@ public:
 
     explicit PolicyRows(QObject* parent = nullptr);
 
-    DeviceDetailViewModel* vm() const { return m_vm; }
-    void setVm(DeviceDetailViewModel* vm);
+    const Policy& policy() const { return m_policy; }
+    void setPolicy(Policy policy);
 
     QString weekdayStart() const { return windowTime(policy().downtimeWeekdayStart, policy().downtimeStart); }
     QString weekdayEnd() const { return windowTime(policy().downtimeWeekdayEnd, policy().downtimeEnd); }
@@ -70,17 +69,11 @@ public:
     static std::vector<DayRow> dayRows(const Policy& policy);
 
 signals:
-    void vmChanged();
     void policyChanged();
     void daysChanged();
 
 private:
-    void followPolicy();
-
-    // The state's policy; an empty one before the first load.
-    const Policy& policy() const;
-
-    QPointer<DeviceDetailViewModel> m_vm;
-    QMetaObject::Connection m_connection;
-    std::vector<DayRow> m_days;
+    // An empty policy before the first load.
+    Policy m_policy;
+    std::vector<DayRow> m_days = dayRows(Policy());
 };

@@ -130,7 +130,12 @@ QCoro::Task<void> UndoHistory::send(const Entry& entry)
 }
 
 // The history lives as long as the process: no QPointer needed across waits.
-QCoro::Task<void> UndoHistory::undo()
+QCoro::QmlTask UndoHistory::undo()
+{
+    return sendUndo();
+}
+
+QCoro::Task<void> UndoHistory::sendUndo()
 {
     if (!canUndo())
         co_return;
@@ -163,10 +168,4 @@ QCoro::Task<void> UndoHistory::undo()
             m_entries.erase(std::next(it).base());
     }
     m_outcome = failure ? tr("Not undone: %1").arg(ErrorState::describe(failure)) : tr("Undone: %1").arg(entry.text);
-}
-
-void UndoHistory::startUndo()
-{
-    // undo() catches every failure of its request; the task may be dropped.
-    undo();
 }

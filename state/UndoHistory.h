@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
+#include <qcoro/qcoroqmltask.h>
 #include <qcoro/qcorotask.h>
 #include <variant>
 #include <vector>
@@ -60,9 +61,8 @@ public:
     void clear();
 
     // Takes back the newest change; nothing while one is being undone.
-    QCoro::Task<void> undo();
     // Never throws; the outcome shows in `outcome`.
-    Q_INVOKABLE void startUndo();
+    Q_INVOKABLE QCoro::QmlTask undo();
 
     // The update that puts `before` back for every field `sent` changed:
     // a field unset before is cleared.
@@ -79,6 +79,7 @@ signals:
     void undone(const QString& deviceId);
 
 private:
+    QCoro::Task<void> sendUndo();
     // Private: QML would make its own instance of a type it can construct,
     // rather than ask create() for the one the screens' models record into.
     UndoHistory() = default;

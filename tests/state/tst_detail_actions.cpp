@@ -181,7 +181,7 @@ class ActivityListTest : public QObject
     QStringList order(const DeviceDetailViewModel& vm) const
     {
         QStringList ids;
-        for (const auto& a : vm.activities())
+        for (const auto& a : vm.activities().list())
             ids.append(a.id);
         return ids;
     }
@@ -201,17 +201,17 @@ private slots:
         DeviceDetailViewModel vm(deviceId);
         loadActivities(vm, json::array({activityJson("b", 2, "09:00"), activityJson("c", 1, "10:00")}));
         f.route("POST", activitiesPath, answer(activityJson("n", 2, "08:00")));
-        QVERIFY(runTask(vm.createActivity(ActivityCreate{"Piano", 2, "08:00", "17:00", 5, 0, true})).finished);
+        QVERIFY(runTask(vm.activities().send(ActivityCreate{"Piano", 2, "08:00", "17:00", 5, 0, true})).finished);
         QCOMPARE(order(vm), (QStringList{"c", "n", "b"}));
         f.route("POST", activitiesPath, answer(activityJson("m", 2, "08:00")));
-        QVERIFY(runTask(vm.createActivity(ActivityCreate{"Piano", 2, "08:00", "17:00", 5, 0, true})).finished);
+        QVERIFY(runTask(vm.activities().send(ActivityCreate{"Piano", 2, "08:00", "17:00", 5, 0, true})).finished);
         QCOMPARE(order(vm), (QStringList{"c", "n", "m", "b"}));
         QCOMPARE(f.body(f.requestsTo("POST", activitiesPath).first()),
                  canonical({{"name", "Piano"}, {"enabled", true}, {"day_of_week", 2}, {"start_time", "08:00"},
                        {"end_time", "17:00"}, {"buffer_before_minutes", 5}, {"buffer_after_minutes", 0}}));
 
         f.route("POST", activitiesPath, failure(422, "Invalid activity"));
-        QVERIFY(runTask(vm.createActivity(ActivityCreate{})).finished);
+        QVERIFY(runTask(vm.activities().send(ActivityCreate{})).finished);
         QCOMPARE(vm.errors().message(), std::optional<QString>("Activity not added: Invalid activity"));
         QCOMPARE(order(vm).size(), 4);
     }
@@ -221,13 +221,13 @@ private slots:
         DeviceDetailViewModel vm(deviceId);
         loadActivities(vm, json::array({activityJson("a", 5, "07:00"), activityJson("b", 1, "07:00")}));
         f.route("PUT", activitiesPath + "/a", answer(activityJson("a", 5, "07:00", false)));
-        vm.startToggleActivity("missing");  // QML names the activity by id
-        vm.startToggleActivity("a");
-        QTRY_VERIFY(!vm.activities().front().enabled);
+        vm.activities().toggle("missing");  // QML names the activity by id
+        vm.activities().toggle("a");
+        QTRY_VERIFY(!vm.activities().list().front().enabled);
         QCOMPARE(f.server->requests().size(), 5);  // the load's four and one toggle
         QCOMPARE(f.body(f.requestsTo("PUT", activitiesPath + "/a").first()), canonical({{"enabled", false}}));
         QCOMPARE(order(vm), (QStringList{"a", "b"}));  // not re-sorted
-        QVERIFY(!vm.activities().front().enabled);
+        QVERIFY(!vm.activities().list().front().enabled);
     }
 
     void toggleOfAnActivityAReloadRemovedChangesNothing()
@@ -235,13 +235,13 @@ private slots:
         DeviceDetailViewModel vm(deviceId);
         loadActivities(vm, json::array({activityJson("a", 1, "07:00"), activityJson("b", 2, "07:00")}));
         f.route("PUT", activitiesPath + "/a", held(activityJson("a", 1, "07:00", false)));
-        const auto toggle = startTask(vm.toggleActivity(vm.activities().front()));
+        const auto toggle = startTask(vm.activities().toggle(vm.activities().list().front().id));
         QTRY_COMPARE(f.server->heldCount(), 1);
         loadActivities(vm, json::array({activityJson("b", 2, "07:00")}));
-        const auto reloaded = vm.activities();
+        const auto reloaded = vm.activities().list();
         f.server->releaseHeld();
         QVERIFY(awaitResult(toggle));
-        QCOMPARE(vm.activities(), reloaded);
+        QCOMPARE(vm.activities().list(), reloaded);
         QVERIFY(!vm.errors().message());
     }
 
@@ -251,10 +251,10 @@ private slots:
         loadActivities(vm, json::array({activityJson("a", 1, "07:00"), activityJson("b", 2, "07:00"),
                                         activityJson("a", 3, "09:00")}));
         f.route("DELETE", activitiesPath + "/a", failure(500));
-        QVERIFY(runTask(vm.deleteActivity(vm.activities().front())).finished);
+        QVERIFY(runTask(vm.activities().remove(vm.activities().list().front().id)).finished);
         QCOMPARE(order(vm), (QStringList{"a", "b", "a"}));
         f.route("DELETE", activitiesPath + "/a", answer(json{{"ok", true}}));
-        QVERIFY(runTask(vm.deleteActivity(vm.activities().front())).finished);
+        QVERIFY(runTask(vm.activities().remove(vm.activities().list().front().id)).finished);
         QCOMPARE(order(vm), QStringList{"b"});
     }
 
@@ -301,8 +301,8 @@ private slots:
         QVERIFY(bonus);
         f.route("PUT", policyPath, held(policyJson()));
         f.route("PATCH", devicePath, held(deviceJson("New")));
-        const auto send = startTask(vm.setScreenTimeLimit(30));
-        const auto rename = startTask(vm.updateDeviceName(" New ", ""));
+        const auto send = startTask(vm.policyEditor().setField("screenTimeLimitMinutes", 30));
+        const auto rename = startTask(vm.rename(" New ", ""));
         QTRY_COMPARE(f.server->heldCount(), 2);
         f.server->releaseHeld(f.server->heldRequests()[0].method == "PATCH" ? 0 : 1);
         QVERIFY(awaitResult(rename));
@@ -315,7 +315,7 @@ private slots:
         QCOMPARE(vm.bonus().until(), bonus);
 
         f.route("PATCH", devicePath, failure(422));
-        QVERIFY(runTask(vm.updateDeviceName("Other", "Sam")).finished);
+        QVERIFY(runTask(vm.rename("Other", "Sam")).finished);
         QCOMPARE(vm.device()->name, QStringLiteral("New"));
         QCOMPARE(vm.errors().message(), std::optional<QString>("Device not renamed: Server error: 422"));
     }

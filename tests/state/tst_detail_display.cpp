@@ -9,6 +9,7 @@
 #include "MemoryCredentialStore.h"
 #include "MinuteSteps.h"
 #include "PolicyRows.h"
+#include "QmlTaskResult.h"
 #include "TaskResult.h"
 #include "TimeOfDay.h"
 #include "TodaySummary.h"
@@ -299,8 +300,9 @@ class SetupStringTest : public QObject
 
     static QString copied(const QString& token)
     {
-        auto result = runTask(DeviceSetup::copySetupString(token));
-        return result.finished && result.value ? *result.value : QStringLiteral("<unfinished>");
+        DeviceSetup setup;
+        auto result = runTask(setup.copySetupString(token));
+        return result.finished && result.value ? result.value->toString() : QStringLiteral("<unfinished>");
     }
 
 private slots:

@@ -43,19 +43,19 @@ private slots:
         f.server->releaseHeld(heldIndex(activitiesPath));
         f.server->releaseHeld(heldIndex(policyPath));
         QTest::qWait(50);
-        QVERIFY(!vm.policy() && vm.activities().empty());
+        QVERIFY(!vm.policyEditor().policy() && vm.activities().list().empty());
         f.server->releaseAll();
         QVERIFY(awaitResult(result));
         QVERIFY(!vm.isLoading());
         QVERIFY(!vm.errors().message());
-        QCOMPARE(vm.policy()->screenTimeLimitMinutes, 90);
+        QCOMPARE(vm.policyEditor().policy()->screenTimeLimitMinutes, 90);
         QCOMPARE(vm.usage().size(), 2u);
         const QVariantMap device = vm.deviceValue().toMap();
         QCOMPARE(device.value("childName"), QVariant("Alex"));
         QVERIFY(!device.contains("lastSeen"));  // absent, not null
-        QCOMPARE(vm.policyValue().toMap().size(), 5);  // the required fields only
+        QCOMPARE(vm.policyEditor().policyValue().toMap().size(), 5);  // the required fields only
         QCOMPARE(vm.usageValue().first().toMap().value("dayLabel"), QVariant("Fri, 7"));
-        QAbstractItemModel* activities = vm.activitiesModel();
+        QAbstractItemModel* activities = vm.activities().rowsModel();
         QCOMPARE(activities->data(activities->index(0, 0), ActivityListModel::DetailsTextRole),
                  QVariant(QStringLiteral("Wed 16:00\u201317:00  \u00B15m")));
     }
@@ -78,9 +78,9 @@ private slots:
         DeviceDetailViewModel vm(deviceId);
         QVERIFY(f.load(vm));
         const auto device = vm.device();
-        const auto policy = vm.policy();
+        const auto policy = vm.policyEditor().policy();
         const auto usage = vm.usage();
-        const auto activities = vm.activities();
+        const auto activities = vm.activities().list();
 
         f.scriptLoad(deviceJson("After"), policyJson(99), usageJson({20, 30}), json::array());
         const std::string detail = message.toStdString();
@@ -89,9 +89,9 @@ private slots:
         QCOMPARE(vm.errors().message(), std::optional<QString>(message));
         QVERIFY(!vm.isLoading());
         QCOMPARE(vm.device(), device);
-        QCOMPARE(vm.policy(), policy);
+        QCOMPARE(vm.policyEditor().policy(), policy);
         QCOMPARE(vm.usage(), usage);
-        QCOMPARE(vm.activities(), activities);
+        QCOMPARE(vm.activities().list(), activities);
     }
 
     void firstFailureInOrderIsShown()
@@ -128,7 +128,7 @@ private slots:
         QCOMPARE(vm.errors().message(), std::optional<QString>("Device not found"));
         f.server->releaseAll();
         QTest::qWait(50);
-        QVERIFY(!vm.policy());
+        QVERIFY(!vm.policyEditor().policy());
     }
 
     // A refresh started while another runs: whichever answers last, only
@@ -171,7 +171,7 @@ private slots:
         DeviceDetailViewModel vm(deviceId);
         const auto load = startTask(vm.load());
         QTRY_COMPARE(f.server->heldCount(), 1);
-        QVERIFY(runTask(vm.setScreenTimeLimit(45)).finished);
+        QVERIFY(runTask(vm.policyEditor().setField("screenTimeLimitMinutes", 45)).finished);
         QCOMPARE(vm.today().limitMinutes(), 45);
         f.server->releaseHeld();
         QVERIFY(awaitResult(load));
@@ -375,14 +375,14 @@ private slots:
         QCOMPARE(raised.count(), 1);
         QCOMPARE(cleared.count(), 1);  // set once, never cleared in between
         QCOMPARE(vm.errors().message(), std::optional<QString>(QStringLiteral("Down for maintenance")));
-        QCOMPARE(vm.policy()->screenTimeLimitMinutes, 90);
+        QCOMPARE(vm.policyEditor().policy()->screenTimeLimitMinutes, 90);
         QCOMPARE(vm.device()->name, QStringLiteral("Mac"));
         QCOMPARE(vm.usage().size(), size_t(1));
 
         // Once a load succeeds again, the next outage is news.
         f.scriptLoad(deviceJson("Mac"), policyJson(60), usageJson({30}), json::array());
         QVERIFY(runTask(vm.refresh()).finished);
-        QCOMPARE(vm.policy()->screenTimeLimitMinutes, 60);
+        QCOMPARE(vm.policyEditor().policy()->screenTimeLimitMinutes, 60);
         f.route("GET", policyPath, failure(503, "Down for maintenance"));
         QVERIFY(runTask(vm.refresh()).finished);
         QCOMPARE(raised.count(), 2);

@@ -3,11 +3,14 @@
 // destruction while a send is out.
 #include "tst_detail_support.h"
 
+#include "PolicyMaps.h"
+
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <functional>
 
-using Edit = std::function<QCoro::Task<void>(DeviceDetailViewModel&)>;
+using Edit = std::function<QCoro::QmlTask(DeviceDetailViewModel&)>;
 
 class PolicySendTest : public QObject
 {
@@ -27,18 +30,18 @@ private slots:
     void threeRapidEditsMakeTwoSends()
     {
         DeviceDetailViewModel vm(deviceId);
-        const auto first = startTask(vm.setScreenTimeLimit(60));
+        const auto first = startTask(vm.policyEditor().setField("screenTimeLimitMinutes", 60));
         QVERIFY(vm.isSaving());
         QTRY_COMPARE(f.server->heldCount(), 1);
         // These merge into one waiting update and return at once.
-        QVERIFY(runTask(vm.setScreenTimeLimit(90)).finished);
-        QVERIFY(runTask(vm.setDayLimit(4, 30)).finished);
-        QVERIFY(runTask(vm.setScreenTimeLimit(100)).finished);
-        QVERIFY(!vm.policy());  // nothing shows before the service answers
+        QVERIFY(runTask(vm.policyEditor().setField("screenTimeLimitMinutes", 90)).finished);
+        QVERIFY(runTask(vm.policyEditor().setField(dayField(4), 30)).finished);
+        QVERIFY(runTask(vm.policyEditor().setField("screenTimeLimitMinutes", 100)).finished);
+        QVERIFY(!vm.policyEditor().policy());  // nothing shows before the service answers
 
         f.server->releaseHeld();
         QTRY_COMPARE(f.server->heldCount(), 1);
-        QCOMPARE(vm.policy()->screenTimeLimitMinutes, 60);
+        QCOMPARE(vm.policyEditor().policy()->screenTimeLimitMinutes, 60);
         QVERIFY(!first->finished);
         f.server->releaseHeld();
         QVERIFY(awaitResult(first));
@@ -55,14 +58,14 @@ private slots:
     {
         QTest::addColumn<QList<Edit>>("edits");
         QTest::addColumn<QByteArray>("body");
-        const Edit setMon = [](auto& vm) { return vm.setDayLimit(0, 60); };
-        const Edit clearMon = [](auto& vm) { return vm.clearDayLimit(0); };
-        const Edit clearTue = [](auto& vm) { return vm.clearDayLimit(1); };
-        const Edit setWeekend = [](auto& vm) { return vm.setWeekendLimit(90); };
-        const Edit clearWeekend = [](auto& vm) { return vm.clearWeekendLimit(); };
-        const Edit resetWeekdays = [](auto& vm) { return vm.clearDowntimeWeekdayOverride(); };
+        const Edit setMon = [](auto& vm) { return vm.policyEditor().setField(dayField(0), 60); };
+        const Edit clearMon = [](auto& vm) { return vm.policyEditor().clearField(dayField(0)); };
+        const Edit clearTue = [](auto& vm) { return vm.policyEditor().clearField(dayField(1)); };
+        const Edit setWeekend = [](auto& vm) { return vm.policyEditor().setField("screenTimeWeekendLimitMinutes", 90); };
+        const Edit clearWeekend = [](auto& vm) { return vm.policyEditor().clearField("screenTimeWeekendLimitMinutes"); };
+        const Edit resetWeekdays = [](auto& vm) { return vm.policyEditor().update({{"downtimeWeekdayStart", QVariant()}, {"downtimeWeekdayEnd", QVariant()}}); };
         const Edit weekdayStart = [](auto& vm) {
-            return vm.updatePolicy(PolicyUpdate().set(CodingKeys::downtimeWeekdayStart, QStringLiteral("22:00")));
+            return vm.policyEditor().setField("downtimeWeekdayStart", QStringLiteral("22:00"));
         };
         QTest::newRow("set after clear") << QList<Edit>{clearMon, clearTue, setMon}
                                          << QByteArray(R"({"screen_time_mon_minutes":60,"screen_time_tue_minutes":null})");
@@ -81,7 +84,7 @@ private slots:
         QFETCH(QList<Edit>, edits);
         QFETCH(QByteArray, body);
         DeviceDetailViewModel vm(deviceId);
-        const auto first = startTask(vm.setDowntimeEnabled(true));
+        const auto first = startTask(vm.policyEditor().setField("downtimeEnabled", true));
         QTRY_COMPARE(f.server->heldCount(), 1);
         for (const Edit& edit : edits)
             startTask(edit(vm));
@@ -97,9 +100,9 @@ private slots:
     {
         f.route("PUT", policyPath, failure(500, nullptr, true));
         DeviceDetailViewModel vm(deviceId);
-        const auto first = startTask(vm.setScreenTimeLimit(60));
+        const auto first = startTask(vm.policyEditor().setField("screenTimeLimitMinutes", 60));
         QTRY_COMPARE(f.server->heldCount(), 1);
-        startTask(vm.setDowntimeStart(QStringLiteral("20:00")));
+        startTask(vm.policyEditor().setField("downtimeStart", QStringLiteral("20:00")));
         f.server->releaseHeld();
         QVERIFY(awaitResult(first));
         QCOMPARE(vm.errors().message(), std::optional<QString>("Server error: 500"));
@@ -109,12 +112,12 @@ private slots:
 
         // The next edit carries the failed one and the waiting one along.
         f.route("PUT", policyPath, answer(policyJson(45)));
-        QVERIFY(runTask(vm.setDowntimeEnd(QStringLiteral("06:00"))).finished);
+        QVERIFY(runTask(vm.policyEditor().setField("downtimeEnd", QStringLiteral("06:00"))).finished);
         QCOMPARE(puts().size(), 2);
         QCOMPARE(f.body(puts()[1]), canonical({{"screen_time_limit_minutes", 60},
                                                {"downtime_start", "20:00"},
                                                {"downtime_end", "06:00"}}));
-        QCOMPARE(vm.policy()->screenTimeLimitMinutes, 45);
+        QCOMPARE(vm.policyEditor().policy()->screenTimeLimitMinutes, 45);
         // The new send took the old failure's banner away when it started.
         QCOMPARE(vm.errors().message(), std::nullopt);
     }
@@ -144,41 +147,49 @@ private slots:
         f.route("PUT", policyPath, response);
         f.route("GET", policyPath, answer(policyJson(75)));  // the service applied it
         DeviceDetailViewModel vm(deviceId);
-        QVERIFY(runTask(vm.setScreenTimeLimit(75)).finished);
+        QVERIFY(runTask(vm.policyEditor().setField("screenTimeLimitMinutes", 75)).finished);
         QCOMPARE(vm.errors().message(), std::optional<QString>(error));
-        QTRY_VERIFY(vm.policy());
-        QCOMPARE(vm.policy()->screenTimeLimitMinutes, 75);
+        QTRY_VERIFY(vm.policyEditor().policy());
+        QCOMPARE(vm.policyEditor().policy()->screenTimeLimitMinutes, 75);
         QCOMPARE(f.requestsTo("GET", policyPath).size(), 1);
         QCOMPARE(puts().size(), 1);  // never sent again by itself
-        QVERIFY(vm.screenTimeNotSaved());  // kept, so nothing set is lost
+        QVERIFY(vm.policyEditor().screenTimeNotSaved());  // kept, so nothing set is lost
 
         f.route("PUT", policyPath, answer(policyJson(75)));
-        QVERIFY(runTask(vm.retryPolicyEdits()).finished);
+        QVERIFY(runTask(vm.policyEditor().retry()).finished);
         QCOMPARE(f.body(puts().last()), canonical({{"screen_time_limit_minutes", 75}}));
-        QVERIFY(!vm.screenTimeNotSaved());
+        QVERIFY(!vm.policyEditor().screenTimeNotSaved());
     }
 
-    void dayOutOfRangeSendsNothing_data()
+    // What QML can hand the editor that is not a change of a field in the
+    // table: a name it does not know, a value of another kind, a clear of a
+    // field that cannot be cleared, a set without a value.
+    void unfitEditSendsNothing_data()
     {
-        QTest::addColumn<qint64>("day");
-        QTest::addColumn<bool>("clear");
-        for (qint64 day : {-1LL, 7LL, std::numeric_limits<qint64>::min()}) {
-            QTest::addRow("set %lld", day) << day << false;
-            QTest::addRow("clear %lld", day) << day << true;
-        }
+        QTest::addColumn<Edit>("edit");
+        QTest::newRow("unknown name") << Edit([](auto& vm) { return vm.policyEditor().setField("screenTimeXyzMinutes", 60); });
+        QTest::newRow("empty name") << Edit([](auto& vm) { return vm.policyEditor().clearField(""); });
+        QTest::newRow("text for minutes") << Edit([](auto& vm) { return vm.policyEditor().setField("screenTimeLimitMinutes", "60"); });
+        QTest::newRow("number for a switch") << Edit([](auto& vm) { return vm.policyEditor().setField("downtimeEnabled", 1.5); });
+        QTest::newRow("clear a required field") << Edit([](auto& vm) { return vm.policyEditor().clearField("screenTimeLimitMinutes"); });
+        QTest::newRow("set without a value") << Edit([](auto& vm) { return vm.policyEditor().setField(dayField(6), QVariant()); });
+        QTest::newRow("one bad of two") << Edit([](auto& vm) {
+            return vm.policyEditor().update({{"screenTimeLimitMinutes", 30}, {"downtimeStart", 2200}});
+        });
+        QTest::newRow("nothing") << Edit([](auto& vm) { return vm.policyEditor().update({}); });
     }
 
-    void dayOutOfRangeSendsNothing()
+    void unfitEditSendsNothing()
     {
-        QFETCH(qint64, day);
-        QFETCH(bool, clear);
+        QFETCH(Edit, edit);
         DeviceDetailViewModel vm(deviceId);
         QSignalSpy saving(&vm, &DeviceDetailViewModel::isSavingChanged);
         QSignalSpy error(&vm.errors(), &ErrorState::messageChanged);
-        QVERIFY(runTask(clear ? vm.clearDayLimit(day) : vm.setDayLimit(day, 60)).finished);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^PolicyEditor: "));
+        QVERIFY(runTask(edit(vm)).finished);
         // A later valid edit goes out alone: nothing was left waiting.
         f.route("PUT", policyPath, answer(policyJson()));
-        QVERIFY(runTask(vm.setScreenTimeEnabled(true)).finished);
+        QVERIFY(runTask(vm.policyEditor().setField("screenTimeEnabled", true)).finished);
         QCOMPARE(puts().size(), 1);
         QCOMPARE(f.body(puts()[0]), canonical({{"screen_time_enabled", true}}));
         QCOMPARE(saving.count(), 2);
@@ -189,21 +200,21 @@ private slots:
     {
         QTest::addColumn<Edit>("edit");
         QTest::addColumn<QByteArray>("body");
-        QTest::newRow("wednesday") << Edit([](auto& vm) { return vm.setDayLimit(2, 90); })
+        QTest::newRow("wednesday") << Edit([](auto& vm) { return vm.policyEditor().setField(dayField(2), 90); })
                                    << QByteArray(R"({"screen_time_wed_minutes":90})");
-        QTest::newRow("sunday") << Edit([](auto& vm) { return vm.setDayLimit(6, 15); })
+        QTest::newRow("sunday") << Edit([](auto& vm) { return vm.policyEditor().setField(dayField(6), 15); })
                                 << QByteArray(R"({"screen_time_sun_minutes":15})");
-        QTest::newRow("clear sunday") << Edit([](auto& vm) { return vm.clearDayLimit(6); })
+        QTest::newRow("clear sunday") << Edit([](auto& vm) { return vm.policyEditor().clearField(dayField(6)); })
                                       << QByteArray(R"({"screen_time_sun_minutes":null})");
-        QTest::newRow("clear weekend") << Edit([](auto& vm) { return vm.clearWeekendLimit(); })
+        QTest::newRow("clear weekend") << Edit([](auto& vm) { return vm.policyEditor().clearField("screenTimeWeekendLimitMinutes"); })
                                        << QByteArray(R"({"screen_time_weekend_limit_minutes":null})");
-        QTest::newRow("weekend none") << Edit([](auto& vm) { return vm.setWeekendLimit(std::nullopt); })
+        QTest::newRow("weekend none") << Edit([](auto& vm) { return vm.policyEditor().update({{"screenTimeWeekendLimitMinutes", QVariant()}}); })
                                       << QByteArray(R"({"screen_time_weekend_limit_minutes":null})");
-        QTest::newRow("weekday window") << Edit([](auto& vm) { return vm.clearDowntimeWeekdayOverride(); })
+        QTest::newRow("weekday window") << Edit([](auto& vm) { return vm.policyEditor().update({{"downtimeWeekdayStart", QVariant()}, {"downtimeWeekdayEnd", QVariant()}}); })
                                         << QByteArray(R"({"downtime_weekday_end":null,"downtime_weekday_start":null})");
-        QTest::newRow("weekend window") << Edit([](auto& vm) { return vm.clearDowntimeWeekendOverride(); })
+        QTest::newRow("weekend window") << Edit([](auto& vm) { return vm.policyEditor().update({{"downtimeWeekendStart", QVariant()}, {"downtimeWeekendEnd", QVariant()}}); })
                                         << QByteArray(R"({"downtime_weekend_end":null,"downtime_weekend_start":null})");
-        QTest::newRow("downtime end") << Edit([](auto& vm) { return vm.setDowntimeEnd("06:45"); })
+        QTest::newRow("downtime end") << Edit([](auto& vm) { return vm.policyEditor().setField("downtimeEnd", "06:45"); })
                                       << QByteArray(R"({"downtime_end":"06:45"})");
     }
 
@@ -232,23 +243,23 @@ private slots:
     {
         QFETCH(bool, closeMidSend);
         auto vm = std::make_unique<DeviceDetailViewModel>(deviceId);
-        startTask(vm->setScreenTimeLimit(60));
+        startTask(vm->policyEditor().setField("screenTimeLimitMinutes", 60));
         if (closeMidSend) {
             QTRY_COMPARE(f.server->heldCount(), 1);
-            startTask(vm->setDowntimeStart(QStringLiteral("22:30")));
+            startTask(vm->policyEditor().setField("downtimeStart", QStringLiteral("22:30")));
         }
         vm.reset();
 
         QTRY_COMPARE(f.server->heldCount(), 1);
         DeviceDetailViewModel reopened(deviceId);
         QVERIFY(reopened.isSaving());
-        QVERIFY(reopened.screenTimeSaving());
-        QCOMPARE(reopened.downtimeSaving(), closeMidSend);
+        QVERIFY(reopened.policyEditor().screenTimeSaving());
+        QCOMPARE(reopened.policyEditor().downtimeSaving(), closeMidSend);
         f.server->releaseHeld();
         if (closeMidSend) {
             QTRY_COMPARE(f.server->heldCount(), 1);
-            QVERIFY(reopened.downtimeSaving());
-            QVERIFY(!reopened.screenTimeSaving());
+            QVERIFY(reopened.policyEditor().downtimeSaving());
+            QVERIFY(!reopened.policyEditor().screenTimeSaving());
             f.server->releaseHeld();
         }
         QTRY_VERIFY(!reopened.isSaving());
@@ -266,31 +277,31 @@ private slots:
     {
         f.route("PUT", policyPath, failure(503, "Down for maintenance", true));
         DeviceDetailViewModel vm(deviceId);
-        startTask(vm.setDowntimeStart(QStringLiteral("23:00")));
+        startTask(vm.policyEditor().setField("downtimeStart", QStringLiteral("23:00")));
         QTRY_COMPARE(f.server->heldCount(), 1);
-        startTask(vm.setDayLimit(2, 90));
-        startTask(vm.setDowntimeEnd(QStringLiteral("06:30")));
+        startTask(vm.policyEditor().setField(dayField(2), 90));
+        startTask(vm.policyEditor().setField("downtimeEnd", QStringLiteral("06:30")));
         f.server->releaseHeld();
-        QTRY_VERIFY(vm.downtimeNotSaved());
-        QVERIFY(vm.screenTimeNotSaved());  // waiting behind the failure, not sent
-        QVERIFY(!vm.downtimeSaving());
+        QTRY_VERIFY(vm.policyEditor().downtimeNotSaved());
+        QVERIFY(vm.policyEditor().screenTimeNotSaved());  // waiting behind the failure, not sent
+        QVERIFY(!vm.policyEditor().downtimeSaving());
         QVERIFY(!vm.isSaving());
-        QCOMPARE(vm.policyEditFailure(), QStringLiteral("Down for maintenance"));
+        QCOMPARE(vm.policyEditor().failure(), QStringLiteral("Down for maintenance"));
         QCOMPARE(PolicyEdits::shared().unsavedCount(), 3);
         QCOMPARE(PolicyEdits::unsavedText(3), QStringLiteral("3 changes are not saved."));
         QCOMPARE(puts().size(), 1);
 
         f.route("PUT", policyPath, answer(policyJson(45)));
-        QVERIFY(runTask(vm.retryPolicyEdits()).finished);
+        QVERIFY(runTask(vm.policyEditor().retry()).finished);
         QCOMPARE(puts().size(), 2);
         QCOMPARE(f.body(puts()[1]), canonical({{"downtime_start", "23:00"}, {"downtime_end", "06:30"}, {"screen_time_wed_minutes", 90}}));
-        QVERIFY(!vm.downtimeNotSaved());
-        QVERIFY(!vm.screenTimeNotSaved());
-        QCOMPARE(vm.policyEditFailure(), QString());
+        QVERIFY(!vm.policyEditor().downtimeNotSaved());
+        QVERIFY(!vm.policyEditor().screenTimeNotSaved());
+        QCOMPARE(vm.policyEditor().failure(), QString());
         QCOMPARE(PolicyEdits::shared().unsavedCount(), 0);
         QCOMPARE(vm.today().limitMinutes(), 45);
 
-        QVERIFY(runTask(vm.retryPolicyEdits()).finished);  // nothing failed: nothing sent
+        QVERIFY(runTask(vm.policyEditor().retry()).finished);  // nothing failed: nothing sent
         QCOMPARE(puts().size(), 2);
     }
 
@@ -315,7 +326,7 @@ private slots:
     {
         QFETCH(QVariantMap, changes);
         QFETCH(QByteArray, body);
-        const auto update = DeviceDetailViewModel::policyUpdateFromMap(changes);
+        const auto update = PolicyMaps::updateFrom(changes);
         QCOMPARE(update.has_value(), !body.isEmpty());
         if (update)
             QCOMPARE(canonical(json::parse(update->toJson().dump())), QString::fromLatin1(body));

@@ -60,34 +60,34 @@ private slots:
     void editsLandOnTheService()
     {
         DeviceDetailViewModel vm(id);
-        const auto first = startTask(vm.setScreenTimeLimit(90));
-        startTask(vm.setDayLimit(0, 60));  // merged into the second send
-        startTask(vm.clearDayLimit(0));
+        const auto first = startTask(vm.policyEditor().setField("screenTimeLimitMinutes", 90));
+        startTask(vm.policyEditor().setField(dayField(0), 60));  // merged into the second send
+        startTask(vm.policyEditor().clearField(dayField(0)));
         QVERIFY(awaitResult(first));
         QVERIFY(!vm.errors().message());
-        QCOMPARE(vm.policy()->screenTimeLimitMinutes, 90);
-        QVERIFY(!vm.policy()->screenTimeMonMinutes);
+        QCOMPARE(vm.policyEditor().policy()->screenTimeLimitMinutes, 90);
+        QVERIFY(!vm.policyEditor().policy()->screenTimeMonMinutes);
         QCOMPARE(serviceState("/policy")["screen_time_limit_minutes"].get<int>(), 90);
         // The service refuses a limit beyond a day; the policy stays as answered.
-        QVERIFY(runTask(vm.setScreenTimeLimit(5000)).finished);
+        QVERIFY(runTask(vm.policyEditor().setField("screenTimeLimitMinutes", 5000)).finished);
         QCOMPARE(vm.errors().message(), std::optional<QString>("Server error: 422"));
-        QCOMPARE(vm.policy()->screenTimeLimitMinutes, 90);
+        QCOMPARE(vm.policyEditor().policy()->screenTimeLimitMinutes, 90);
 
-        QVERIFY(runTask(vm.createActivity({"Homework", 3, "15:30", "16:30", 10, 0, true})).finished);
-        QVERIFY(runTask(vm.createActivity({"Piano", 1, "16:00", "17:00", 5, 5, true})).finished);
-        QCOMPARE(vm.activities().front().name, QStringLiteral("Piano"));
-        QVERIFY(runTask(vm.toggleActivity(vm.activities().front())).finished);
-        QVERIFY(runTask(vm.deleteActivity(vm.activities().back())).finished);
+        QVERIFY(runTask(vm.activities().send({"Homework", 3, "15:30", "16:30", 10, 0, true})).finished);
+        QVERIFY(runTask(vm.activities().send({"Piano", 1, "16:00", "17:00", 5, 5, true})).finished);
+        QCOMPARE(vm.activities().list().front().name, QStringLiteral("Piano"));
+        QVERIFY(runTask(vm.activities().toggle(vm.activities().list().front().id)).finished);
+        QVERIFY(runTask(vm.activities().remove(vm.activities().list().back().id)).finished);
         QVERIFY(runTask(vm.bonus().grant(15)).finished);
         QVERIFY(qAbs(*vm.bonus().remainingSeconds() - 15 * 60) <= 5);
-        QVERIFY(runTask(vm.updateDeviceName("Study Mac", "Sam")).finished);
+        QVERIFY(runTask(vm.rename("Study Mac", "Sam")).finished);
 
         const auto granted = vm.bonus().until();
         QVERIFY(DetailFixture::load(vm));
         QCOMPARE(vm.device()->name, QStringLiteral("Study Mac"));
         QCOMPARE(vm.bonus().until(), granted);  // the device's own text reads as the same moment
-        QCOMPARE(vm.activities().size(), 1u);
-        QVERIFY(!vm.activities().front().enabled);
+        QCOMPARE(vm.activities().list().size(), 1u);
+        QVERIFY(!vm.activities().list().front().enabled);
     }
 };
 

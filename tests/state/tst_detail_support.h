@@ -6,6 +6,7 @@
 #include "KeychainHelper.h"
 #include "MemoryCredentialStore.h"
 #include "ScriptedServer.h"
+#include "QmlTaskResult.h"
 #include "TaskResult.h"
 
 #include <QMap>
@@ -21,6 +22,12 @@ inline const QString devicePath = QStringLiteral("/api/v1/devices/d1");
 inline const QString policyPath = devicePath + QStringLiteral("/policy");
 inline const QString usagePath = devicePath + QStringLiteral("/usage?days=7");
 inline const QString activitiesPath = devicePath + QStringLiteral("/activities");
+
+// The name the editor takes for day d's override (0 = Monday).
+inline QString dayField(qint64 day)
+{
+    return QString::fromLatin1(policyField(*dayKey(day))->name);
+}
 
 // Keys sorted, so bodies compare as text and print readably.
 inline QString canonical(const json& value)

@@ -5,6 +5,7 @@
 #include "KeychainHelper.h"
 #include "MemoryCredentialStore.h"
 #include "ScriptedServer.h"
+#include "QmlTaskResult.h"
 #include "TaskResult.h"
 
 #include <QAbstractItemModelTester>
@@ -422,8 +423,8 @@ private slots:
         route("GET", listPath, answer(reloaded));
         const auto result = runTask(vm.createDevice(QStringLiteral(" "), QStringLiteral("  ")));
         QVERIFY(result.succeeded());
-        QVERIFY(result.value->has_value());
-        QCOMPARE((*result.value)->apiToken, std::optional<QString>(QStringLiteral("tok-1")));
+        QVERIFY(result.value->isValid());
+        QCOMPARE(result.value->toMap().value("apiToken"), QVariant(QStringLiteral("tok-1")));
         QCOMPARE(ids(vm), (QStringList{"a", "n"}));
         const auto& post = server->requests().first();
         QCOMPARE(json::parse(post.body.toStdString()).dump(), (json{{"name", " "}, {"child_name", "  "}}).dump());
@@ -437,7 +438,7 @@ private slots:
         route("POST", listPath, answer(json{{"detail", "Device limit reached"}}, 400));
         const auto result = runTask(vm.createDevice(QStringLiteral("Mac"), QStringLiteral("Alex")));
         QVERIFY(result.succeeded());
-        QVERIFY(!result.value->has_value());
+        QVERIFY(!result.value->isValid());
         QCOMPARE(vm.errors().message(), std::optional<QString>(QStringLiteral("Device limit reached")));
         QCOMPARE(ids(vm), QStringList{"a"});
         QCOMPARE(count("GET", listPath), 0);
@@ -450,9 +451,9 @@ private slots:
         route("POST", listPath, answer(deviceJson("n", "New", "tok-2")));
         route("GET", listPath, answer(json::object(), 502));
         const auto result = runTask(vm.createDevice(QStringLiteral("New"), QStringLiteral("Alex")));
-        QVERIFY(result.value->has_value());
-        QCOMPARE((*result.value)->id, QStringLiteral("n"));
-        QCOMPARE((*result.value)->apiToken, std::optional<QString>(QStringLiteral("tok-2")));
+        QVERIFY(result.value->isValid());
+        QCOMPARE(result.value->toMap().value("id"), QVariant(QStringLiteral("n")));
+        QCOMPARE(result.value->toMap().value("apiToken"), QVariant(QStringLiteral("tok-2")));
         QCOMPARE(vm.errors().message(), std::optional<QString>(QStringLiteral("Server error: 502")));
         QCOMPARE(ids(vm), QStringList{"a"});
         QVERIFY(!vm.isLoading());

@@ -188,7 +188,7 @@ private slots:
             QVERIFY(created.status == 200 || created.status == 201);
         }
         openDevice();
-        QTRY_COMPARE(int(detailVM()->activities().size()), total);
+        QTRY_COMPARE(int(detailVM()->activities().list().size()), total);
         const int builtAtFirst = int(allShown("activityName").size());
         QVERIFY2(builtAtFirst < total, qPrintable(QString::number(builtAtFirst)));
 
@@ -201,7 +201,7 @@ private slots:
             }
             return false;
         };
-        const auto& activities = detailVM()->activities();
+        const auto& activities = detailVM()->activities().list();
         // The last row sits right above the usage section, with nothing blank between.
         scrollTo(item("usageHistorySection"));
         QTRY_VERIFY(onScreen(activities.back().name));

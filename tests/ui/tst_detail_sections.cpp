@@ -644,7 +644,7 @@ private slots:
     {
         // A policy that does not decode leaves none loaded.
         QVERIFY(show(deviceJson("Mac", secret), json::object(), usageJson({30}), json::array()));
-        QVERIFY(!vm->policy());
+        QVERIFY(!vm->policyEditor().policy());
         QCOMPARE(Ui::text(item("usageLimitCaption")), QStringLiteral("Limit: 2h 0m"));
     }
 

@@ -80,7 +80,7 @@ private slots:
 
         // A failed refresh says how old the figures on show are.
         QVERIFY(!shown("detailStaleNote"));
-        detailVM()->startRefresh();
+        detailVM()->refresh();
         QTRY_VERIFY(shown("detailStaleNote"));
         QCOMPARE(textOf("staleText"), detailVM()->freshness()->updatedText() + QStringLiteral(" ·"));
         QVERIFY(textOf("staleText").startsWith(QStringLiteral("Updated ")));

@@ -105,8 +105,8 @@ class LifetimeTest : public ConsoleTest
         for (int i = 0; i < answered; ++i)
             server->releaseHeld();
         if (random.bounded(2)) {
-            detailVM()->startSetScreenTimeLimit(135);
-            detailVM()->bonus().startGrant(5);
+            detailVM()->policyEditor().setField("screenTimeLimitMinutes", 135);
+            detailVM()->bonus().grant(5);
         }
         QCoreApplication::processEvents();
         if (!popDetail())
@@ -178,7 +178,7 @@ private slots:
         QTRY_VERIFY(server->heldCount() >= 4);
         server->releaseHeld();
         QTRY_VERIFY(detailVM() && detailVM()->isLoading());
-        detailVM()->bonus().startGrant(10);
+        detailVM()->bonus().grant(10);
         QTRY_VERIFY(server->heldCount() >= 4);
         session.app()->authVM()->logout();
         QTRY_VERIFY(Ui::isShown(item("submitButton")));
