@@ -383,7 +383,7 @@ La police intégrée Material Icons est © Google LLC, sous licence Apache 2.0.<
     <name>Delivery</name>
     <message>
         <source>Waiting for %1 to check in</source>
-        <translation>En attente de la connexion de %1</translation>
+        <translation>%1 : en attente de connexion</translation>
     </message>
     <message>
         <source>%1 has never connected; your changes apply when it connects</source>
@@ -395,11 +395,11 @@ La police intégrée Material Icons est © Google LLC, sous licence Apache 2.0.<
     </message>
     <message>
         <source>Checked in after your change</source>
-        <translation>Connecté depuis votre modification</translation>
+        <translation>S&apos;est connecté après votre modification</translation>
     </message>
     <message>
         <source>Checked in after your change at %1</source>
-        <translation>Connecté à %1, après votre modification</translation>
+        <translation>S&apos;est connecté à %1, après votre modification</translation>
     </message>
 </context>
 <context>
@@ -581,7 +581,7 @@ La police intégrée Material Icons est © Google LLC, sous licence Apache 2.0.<
     <name>DeviceRow</name>
     <message>
         <source>Waiting for %1 to check in</source>
-        <translation>En attente de la connexion de %1</translation>
+        <translation>%1 : en attente de connexion</translation>
     </message>
 </context>
 <context>
