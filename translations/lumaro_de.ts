@@ -682,6 +682,14 @@ Die eingebettete Schrift Material Icons ist © Google LLC, unter der Apache-Lize
         <source>waiting for it to check in</source>
         <translation>Rückmeldung ausstehend</translation>
     </message>
+    <message>
+        <source>Ctrl+W</source>
+        <translation>Strg+W</translation>
+    </message>
+    <message>
+        <source>Ctrl+F</source>
+        <translation>Strg+F</translation>
+    </message>
 </context>
 <context>
     <name>DowntimeSection</name>

@@ -682,6 +682,14 @@ La fuente integrada Material Icons es © Google LLC, con licencia Apache 2.0.</t
         <source>waiting for it to check in</source>
         <translation>esperando a que se conecte</translation>
     </message>
+    <message>
+        <source>Ctrl+W</source>
+        <translation>Ctrl+W</translation>
+    </message>
+    <message>
+        <source>Ctrl+F</source>
+        <translation>Ctrl+F</translation>
+    </message>
 </context>
 <context>
     <name>DowntimeSection</name>

@@ -682,6 +682,14 @@ La police intégrée Material Icons est © Google LLC, sous licence Apache 2.0.<
         <source>waiting for it to check in</source>
         <translation>en attente de sa connexion</translation>
     </message>
+    <message>
+        <source>Ctrl+W</source>
+        <translation>Ctrl+W</translation>
+    </message>
+    <message>
+        <source>Ctrl+F</source>
+        <translation>Ctrl+F</translation>
+    </message>
 </context>
 <context>
     <name>DowntimeSection</name>
