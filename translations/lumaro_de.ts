@@ -91,6 +91,25 @@ Die eingebettete Schrift Material Icons ist © Google LLC, unter der Apache-Lize
     </message>
 </context>
 <context>
+    <name>Activities</name>
+    <message>
+        <source>Activity not added: %1</source>
+        <translation>Aktivität nicht hinzugefügt: %1</translation>
+    </message>
+    <message>
+        <source>Activity not turned off: %1</source>
+        <translation>Aktivität nicht ausgeschaltet: %1</translation>
+    </message>
+    <message>
+        <source>Activity not turned on: %1</source>
+        <translation>Aktivität nicht eingeschaltet: %1</translation>
+    </message>
+    <message>
+        <source>Activity not deleted: %1</source>
+        <translation>Aktivität nicht gelöscht: %1</translation>
+    </message>
+</context>
+<context>
     <name>ActivitiesSection</name>
     <message>
         <source>Scheduled Activities</source>
@@ -361,6 +380,29 @@ Die eingebettete Schrift Material Icons ist © Google LLC, unter der Apache-Lize
     </message>
 </context>
 <context>
+    <name>Delivery</name>
+    <message>
+        <source>Waiting for %1 to check in</source>
+        <translation>Warten, bis sich %1 meldet</translation>
+    </message>
+    <message>
+        <source>%1 has never connected; your changes apply when it connects</source>
+        <translation>%1 war noch nie verbunden; Ihre Änderungen gelten ab der ersten Verbindung</translation>
+    </message>
+    <message>
+        <source>%1 is offline (last seen %2); your changes apply when it connects</source>
+        <translation>%1 ist offline (zuletzt gesehen %2); Ihre Änderungen gelten ab der nächsten Verbindung</translation>
+    </message>
+    <message>
+        <source>Checked in after your change</source>
+        <translation>Hat sich nach Ihrer Änderung gemeldet</translation>
+    </message>
+    <message>
+        <source>Checked in after your change at %1</source>
+        <translation>Hat sich um %1 gemeldet, nach Ihrer Änderung</translation>
+    </message>
+</context>
+<context>
     <name>DesktopNotifier</name>
     <message>
         <source>Open</source>
@@ -488,22 +530,6 @@ Die eingebettete Schrift Material Icons ist © Google LLC, unter der Apache-Lize
 <context>
     <name>DeviceDetailViewModel</name>
     <message>
-        <source>Activity not added: %1</source>
-        <translation>Aktivität nicht hinzugefügt: %1</translation>
-    </message>
-    <message>
-        <source>Activity not turned off: %1</source>
-        <translation>Aktivität nicht ausgeschaltet: %1</translation>
-    </message>
-    <message>
-        <source>Activity not turned on: %1</source>
-        <translation>Aktivität nicht eingeschaltet: %1</translation>
-    </message>
-    <message>
-        <source>Activity not deleted: %1</source>
-        <translation>Aktivität nicht gelöscht: %1</translation>
-    </message>
-    <message>
         <source>Device not renamed: %1</source>
         <translation>Gerät nicht umbenannt: %1</translation>
     </message>
@@ -549,6 +575,13 @@ Die eingebettete Schrift Material Icons ist © Google LLC, unter der Apache-Lize
     <message>
         <source>Copy setup string</source>
         <translation>Einrichtungscode kopieren</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceRow</name>
+    <message>
+        <source>Waiting for %1 to check in</source>
+        <translation>Warten, bis sich %1 meldet</translation>
     </message>
 </context>
 <context>
@@ -636,6 +669,26 @@ Die eingebettete Schrift Material Icons ist © Google LLC, unter der Apache-Lize
     <message>
         <source>Add your child&apos;s Mac to start monitoring</source>
         <translation>Fügen Sie den Mac Ihres Kindes hinzu, um die Überwachung zu starten</translation>
+    </message>
+    <message>
+        <source>Close Window</source>
+        <translation>Fenster schließen</translation>
+    </message>
+    <message>
+        <source>Filter Devices</source>
+        <translation>Geräte filtern</translation>
+    </message>
+    <message>
+        <source>waiting for it to check in</source>
+        <translation>Rückmeldung ausstehend</translation>
+    </message>
+    <message>
+        <source>Ctrl+W</source>
+        <translation>Strg+W</translation>
+    </message>
+    <message>
+        <source>Ctrl+F</source>
+        <translation>Strg+F</translation>
     </message>
 </context>
 <context>
@@ -776,6 +829,10 @@ Die eingebettete Schrift Material Icons ist © Google LLC, unter der Apache-Lize
         <source>Unknown error</source>
         <translation>Unbekannter Fehler</translation>
     </message>
+    <message>
+        <source>Can&apos;t reach the service</source>
+        <translation>Der Dienst ist nicht erreichbar</translation>
+    </message>
 </context>
 <context>
     <name>FormSheet</name>
@@ -786,6 +843,13 @@ Die eingebettete Schrift Material Icons ist © Google LLC, unter der Apache-Lize
     <message>
         <source>Close without saving</source>
         <translation>Schließen, ohne zu speichern</translation>
+    </message>
+</context>
+<context>
+    <name>Freshness</name>
+    <message>
+        <source>Updated %1</source>
+        <translation>Stand: %1</translation>
     </message>
 </context>
 <context>
@@ -913,6 +977,13 @@ Die eingebettete Schrift Material Icons ist © Google LLC, unter der Apache-Lize
         <source>%1, %2</source>
         <extracomment>A control&apos;s name, then its value read out: &quot;Weekdays limit, 2 hours&quot;.</extracomment>
         <translation>%1, %2</translation>
+    </message>
+</context>
+<context>
+    <name>NavigationStack</name>
+    <message>
+        <source>Select a device to see and change its rules</source>
+        <translation>Wählen Sie ein Gerät, um seine Regeln zu sehen und zu ändern</translation>
     </message>
 </context>
 <context>
@@ -1085,6 +1156,21 @@ Die eingebettete Schrift Material Icons ist © Google LLC, unter der Apache-Lize
     </message>
 </context>
 <context>
+    <name>StaleNote</name>
+    <message>
+        <source>%1 ·</source>
+        <translation>%1 ·</translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation>Erneut versuchen</translation>
+    </message>
+    <message>
+        <source>Retry, %1</source>
+        <translation>Erneut versuchen, %1</translation>
+    </message>
+</context>
+<context>
     <name>TimeField</name>
     <message>
         <source>%1 hour</source>
@@ -1154,6 +1240,103 @@ Die eingebettete Schrift Material Icons ist © Google LLC, unter der Apache-Lize
     <message>
         <source>Quit</source>
         <translation>Beenden</translation>
+    </message>
+</context>
+<context>
+    <name>UndoHistory</name>
+    <message>
+        <source>%1 limit</source>
+        <translation>Limit am %1</translation>
+    </message>
+    <message>
+        <source>Downtime</source>
+        <translation>Auszeit</translation>
+    </message>
+    <message>
+        <source>Downtime start</source>
+        <translation>Beginn der Auszeit</translation>
+    </message>
+    <message>
+        <source>Downtime end</source>
+        <translation>Ende der Auszeit</translation>
+    </message>
+    <message>
+        <source>Weekday downtime start</source>
+        <translation>Beginn der Auszeit an Wochentagen</translation>
+    </message>
+    <message>
+        <source>Weekday downtime end</source>
+        <translation>Ende der Auszeit an Wochentagen</translation>
+    </message>
+    <message>
+        <source>Weekend downtime start</source>
+        <translation>Beginn der Auszeit am Wochenende</translation>
+    </message>
+    <message>
+        <source>Weekend downtime end</source>
+        <translation>Ende der Auszeit am Wochenende</translation>
+    </message>
+    <message>
+        <source>Screen time</source>
+        <translation>Bildschirmzeit</translation>
+    </message>
+    <message>
+        <source>Weekdays limit</source>
+        <translation>Limit an Wochentagen</translation>
+    </message>
+    <message>
+        <source>Weekends limit</source>
+        <translation>Limit am Wochenende</translation>
+    </message>
+    <message>
+        <source>%1 changed on %2</source>
+        <translation>%1 auf %2 geändert</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n settings changed on %1</source>
+        <translation>
+            <numerusform>%n Einstellung auf %1 geändert</numerusform>
+            <numerusform>%n Einstellungen auf %1 geändert</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Child of %1 renamed to %2</source>
+        <translation>Kind auf %1 in %2 umbenannt</translation>
+    </message>
+    <message>
+        <source>%1 renamed to %2</source>
+        <translation>%1 in %2 umbenannt</translation>
+    </message>
+    <message>
+        <source>Activity %1 deleted on %2</source>
+        <translation>Aktivität %1 auf %2 gelöscht</translation>
+    </message>
+    <message>
+        <source>Not undone: %1</source>
+        <translation>Nicht rückgängig gemacht: %1</translation>
+    </message>
+    <message>
+        <source>Undone: %1</source>
+        <translation>Rückgängig gemacht: %1</translation>
+    </message>
+</context>
+<context>
+    <name>UndoNotice</name>
+    <message>
+        <source>Undoing…</source>
+        <translation>Wird rückgängig gemacht…</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Rückgängig</translation>
+    </message>
+    <message>
+        <source>Undo: %1</source>
+        <translation>Rückgängig: %1</translation>
+    </message>
+    <message>
+        <source>Dismiss</source>
+        <translation>Schließen</translation>
     </message>
 </context>
 <context>

@@ -91,6 +91,25 @@ La fuente integrada Material Icons es © Google LLC, con licencia Apache 2.0.</t
     </message>
 </context>
 <context>
+    <name>Activities</name>
+    <message>
+        <source>Activity not added: %1</source>
+        <translation>Actividad no añadida: %1</translation>
+    </message>
+    <message>
+        <source>Activity not turned off: %1</source>
+        <translation>Actividad no desactivada: %1</translation>
+    </message>
+    <message>
+        <source>Activity not turned on: %1</source>
+        <translation>Actividad no activada: %1</translation>
+    </message>
+    <message>
+        <source>Activity not deleted: %1</source>
+        <translation>Actividad no eliminada: %1</translation>
+    </message>
+</context>
+<context>
     <name>ActivitiesSection</name>
     <message>
         <source>Scheduled Activities</source>
@@ -361,6 +380,29 @@ La fuente integrada Material Icons es © Google LLC, con licencia Apache 2.0.</t
     </message>
 </context>
 <context>
+    <name>Delivery</name>
+    <message>
+        <source>Waiting for %1 to check in</source>
+        <translation>Esperando a que %1 se conecte</translation>
+    </message>
+    <message>
+        <source>%1 has never connected; your changes apply when it connects</source>
+        <translation>%1 nunca se ha conectado; tus cambios se aplicarán cuando se conecte</translation>
+    </message>
+    <message>
+        <source>%1 is offline (last seen %2); your changes apply when it connects</source>
+        <translation>%1 está sin conexión (visto por última vez %2); tus cambios se aplicarán cuando se conecte</translation>
+    </message>
+    <message>
+        <source>Checked in after your change</source>
+        <translation>Se ha conectado después de tu cambio</translation>
+    </message>
+    <message>
+        <source>Checked in after your change at %1</source>
+        <translation>Se ha conectado después de tu cambio (%1)</translation>
+    </message>
+</context>
+<context>
     <name>DesktopNotifier</name>
     <message>
         <source>Open</source>
@@ -488,22 +530,6 @@ La fuente integrada Material Icons es © Google LLC, con licencia Apache 2.0.</t
 <context>
     <name>DeviceDetailViewModel</name>
     <message>
-        <source>Activity not added: %1</source>
-        <translation>Actividad no añadida: %1</translation>
-    </message>
-    <message>
-        <source>Activity not turned off: %1</source>
-        <translation>Actividad no desactivada: %1</translation>
-    </message>
-    <message>
-        <source>Activity not turned on: %1</source>
-        <translation>Actividad no activada: %1</translation>
-    </message>
-    <message>
-        <source>Activity not deleted: %1</source>
-        <translation>Actividad no eliminada: %1</translation>
-    </message>
-    <message>
         <source>Device not renamed: %1</source>
         <translation>Dispositivo no renombrado: %1</translation>
     </message>
@@ -549,6 +575,13 @@ La fuente integrada Material Icons es © Google LLC, con licencia Apache 2.0.</t
     <message>
         <source>Copy setup string</source>
         <translation>Copiar código de configuración</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceRow</name>
+    <message>
+        <source>Waiting for %1 to check in</source>
+        <translation>Esperando a que %1 se conecte</translation>
     </message>
 </context>
 <context>
@@ -636,6 +669,26 @@ La fuente integrada Material Icons es © Google LLC, con licencia Apache 2.0.</t
     <message>
         <source>Add your child&apos;s Mac to start monitoring</source>
         <translation>Añade el Mac de tu hijo para empezar a supervisarlo</translation>
+    </message>
+    <message>
+        <source>Close Window</source>
+        <translation>Cerrar ventana</translation>
+    </message>
+    <message>
+        <source>Filter Devices</source>
+        <translation>Filtrar dispositivos</translation>
+    </message>
+    <message>
+        <source>waiting for it to check in</source>
+        <translation>esperando a que se conecte</translation>
+    </message>
+    <message>
+        <source>Ctrl+W</source>
+        <translation>Ctrl+W</translation>
+    </message>
+    <message>
+        <source>Ctrl+F</source>
+        <translation>Ctrl+F</translation>
     </message>
 </context>
 <context>
@@ -776,6 +829,10 @@ La fuente integrada Material Icons es © Google LLC, con licencia Apache 2.0.</t
         <source>Unknown error</source>
         <translation>Error desconocido</translation>
     </message>
+    <message>
+        <source>Can&apos;t reach the service</source>
+        <translation>No se puede contactar con el servicio</translation>
+    </message>
 </context>
 <context>
     <name>FormSheet</name>
@@ -786,6 +843,13 @@ La fuente integrada Material Icons es © Google LLC, con licencia Apache 2.0.</t
     <message>
         <source>Close without saving</source>
         <translation>Cerrar sin guardar</translation>
+    </message>
+</context>
+<context>
+    <name>Freshness</name>
+    <message>
+        <source>Updated %1</source>
+        <translation>Actualizado: %1</translation>
     </message>
 </context>
 <context>
@@ -913,6 +977,13 @@ La fuente integrada Material Icons es © Google LLC, con licencia Apache 2.0.</t
         <source>%1, %2</source>
         <extracomment>A control&apos;s name, then its value read out: &quot;Weekdays limit, 2 hours&quot;.</extracomment>
         <translation>%1, %2</translation>
+    </message>
+</context>
+<context>
+    <name>NavigationStack</name>
+    <message>
+        <source>Select a device to see and change its rules</source>
+        <translation>Selecciona un dispositivo para ver y cambiar sus reglas</translation>
     </message>
 </context>
 <context>
@@ -1085,6 +1156,21 @@ La fuente integrada Material Icons es © Google LLC, con licencia Apache 2.0.</t
     </message>
 </context>
 <context>
+    <name>StaleNote</name>
+    <message>
+        <source>%1 ·</source>
+        <translation>%1 ·</translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation>Reintentar</translation>
+    </message>
+    <message>
+        <source>Retry, %1</source>
+        <translation>Reintentar, %1</translation>
+    </message>
+</context>
+<context>
     <name>TimeField</name>
     <message>
         <source>%1 hour</source>
@@ -1154,6 +1240,103 @@ La fuente integrada Material Icons es © Google LLC, con licencia Apache 2.0.</t
     <message>
         <source>Quit</source>
         <translation>Salir</translation>
+    </message>
+</context>
+<context>
+    <name>UndoHistory</name>
+    <message>
+        <source>%1 limit</source>
+        <translation>Límite del %1</translation>
+    </message>
+    <message>
+        <source>Downtime</source>
+        <translation>Tiempo de inactividad</translation>
+    </message>
+    <message>
+        <source>Downtime start</source>
+        <translation>Inicio del tiempo de inactividad</translation>
+    </message>
+    <message>
+        <source>Downtime end</source>
+        <translation>Fin del tiempo de inactividad</translation>
+    </message>
+    <message>
+        <source>Weekday downtime start</source>
+        <translation>Inicio del tiempo de inactividad entre semana</translation>
+    </message>
+    <message>
+        <source>Weekday downtime end</source>
+        <translation>Fin del tiempo de inactividad entre semana</translation>
+    </message>
+    <message>
+        <source>Weekend downtime start</source>
+        <translation>Inicio del tiempo de inactividad del fin de semana</translation>
+    </message>
+    <message>
+        <source>Weekend downtime end</source>
+        <translation>Fin del tiempo de inactividad del fin de semana</translation>
+    </message>
+    <message>
+        <source>Screen time</source>
+        <translation>Tiempo de uso</translation>
+    </message>
+    <message>
+        <source>Weekdays limit</source>
+        <translation>Límite entre semana</translation>
+    </message>
+    <message>
+        <source>Weekends limit</source>
+        <translation>Límite del fin de semana</translation>
+    </message>
+    <message>
+        <source>%1 changed on %2</source>
+        <translation>%1 cambiado en %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n settings changed on %1</source>
+        <translation>
+            <numerusform>%n ajuste cambiado en %1</numerusform>
+            <numerusform>%n ajustes cambiados en %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Child of %1 renamed to %2</source>
+        <translation>Nombre del hijo en %1 cambiado a %2</translation>
+    </message>
+    <message>
+        <source>%1 renamed to %2</source>
+        <translation>%1 renombrado como %2</translation>
+    </message>
+    <message>
+        <source>Activity %1 deleted on %2</source>
+        <translation>Actividad %1 eliminada en %2</translation>
+    </message>
+    <message>
+        <source>Not undone: %1</source>
+        <translation>No se ha deshecho: %1</translation>
+    </message>
+    <message>
+        <source>Undone: %1</source>
+        <translation>Deshecho: %1</translation>
+    </message>
+</context>
+<context>
+    <name>UndoNotice</name>
+    <message>
+        <source>Undoing…</source>
+        <translation>Deshaciendo…</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Deshacer</translation>
+    </message>
+    <message>
+        <source>Undo: %1</source>
+        <translation>Deshacer: %1</translation>
+    </message>
+    <message>
+        <source>Dismiss</source>
+        <translation>Cerrar</translation>
     </message>
 </context>
 <context>

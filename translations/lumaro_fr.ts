@@ -91,6 +91,25 @@ La police intégrée Material Icons est © Google LLC, sous licence Apache 2.0.<
     </message>
 </context>
 <context>
+    <name>Activities</name>
+    <message>
+        <source>Activity not added: %1</source>
+        <translation>Activité non ajoutée : %1</translation>
+    </message>
+    <message>
+        <source>Activity not turned off: %1</source>
+        <translation>Activité non désactivée : %1</translation>
+    </message>
+    <message>
+        <source>Activity not turned on: %1</source>
+        <translation>Activité non activée : %1</translation>
+    </message>
+    <message>
+        <source>Activity not deleted: %1</source>
+        <translation>Activité non supprimée : %1</translation>
+    </message>
+</context>
+<context>
     <name>ActivitiesSection</name>
     <message>
         <source>Scheduled Activities</source>
@@ -361,6 +380,29 @@ La police intégrée Material Icons est © Google LLC, sous licence Apache 2.0.<
     </message>
 </context>
 <context>
+    <name>Delivery</name>
+    <message>
+        <source>Waiting for %1 to check in</source>
+        <translation>%1 : en attente de connexion</translation>
+    </message>
+    <message>
+        <source>%1 has never connected; your changes apply when it connects</source>
+        <translation>%1 ne s&apos;est encore jamais connecté ; vos modifications s&apos;appliqueront dès sa connexion</translation>
+    </message>
+    <message>
+        <source>%1 is offline (last seen %2); your changes apply when it connects</source>
+        <translation>%1 est hors ligne (vu pour la dernière fois %2) ; vos modifications s&apos;appliqueront dès sa connexion</translation>
+    </message>
+    <message>
+        <source>Checked in after your change</source>
+        <translation>S&apos;est connecté après votre modification</translation>
+    </message>
+    <message>
+        <source>Checked in after your change at %1</source>
+        <translation>S&apos;est connecté à %1, après votre modification</translation>
+    </message>
+</context>
+<context>
     <name>DesktopNotifier</name>
     <message>
         <source>Open</source>
@@ -488,22 +530,6 @@ La police intégrée Material Icons est © Google LLC, sous licence Apache 2.0.<
 <context>
     <name>DeviceDetailViewModel</name>
     <message>
-        <source>Activity not added: %1</source>
-        <translation>Activité non ajoutée : %1</translation>
-    </message>
-    <message>
-        <source>Activity not turned off: %1</source>
-        <translation>Activité non désactivée : %1</translation>
-    </message>
-    <message>
-        <source>Activity not turned on: %1</source>
-        <translation>Activité non activée : %1</translation>
-    </message>
-    <message>
-        <source>Activity not deleted: %1</source>
-        <translation>Activité non supprimée : %1</translation>
-    </message>
-    <message>
         <source>Device not renamed: %1</source>
         <translation>Appareil non renommé : %1</translation>
     </message>
@@ -549,6 +575,13 @@ La police intégrée Material Icons est © Google LLC, sous licence Apache 2.0.<
     <message>
         <source>Copy setup string</source>
         <translation>Copier le code de configuration</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceRow</name>
+    <message>
+        <source>Waiting for %1 to check in</source>
+        <translation>%1 : en attente de connexion</translation>
     </message>
 </context>
 <context>
@@ -636,6 +669,26 @@ La police intégrée Material Icons est © Google LLC, sous licence Apache 2.0.<
     <message>
         <source>Add your child&apos;s Mac to start monitoring</source>
         <translation>Ajoutez le Mac de votre enfant pour commencer le suivi</translation>
+    </message>
+    <message>
+        <source>Close Window</source>
+        <translation>Fermer la fenêtre</translation>
+    </message>
+    <message>
+        <source>Filter Devices</source>
+        <translation>Filtrer les appareils</translation>
+    </message>
+    <message>
+        <source>waiting for it to check in</source>
+        <translation>en attente de sa connexion</translation>
+    </message>
+    <message>
+        <source>Ctrl+W</source>
+        <translation>Ctrl+W</translation>
+    </message>
+    <message>
+        <source>Ctrl+F</source>
+        <translation>Ctrl+F</translation>
     </message>
 </context>
 <context>
@@ -776,6 +829,10 @@ La police intégrée Material Icons est © Google LLC, sous licence Apache 2.0.<
         <source>Unknown error</source>
         <translation>Erreur inconnue</translation>
     </message>
+    <message>
+        <source>Can&apos;t reach the service</source>
+        <translation>Le service est injoignable</translation>
+    </message>
 </context>
 <context>
     <name>FormSheet</name>
@@ -786,6 +843,13 @@ La police intégrée Material Icons est © Google LLC, sous licence Apache 2.0.<
     <message>
         <source>Close without saving</source>
         <translation>Fermer sans enregistrer</translation>
+    </message>
+</context>
+<context>
+    <name>Freshness</name>
+    <message>
+        <source>Updated %1</source>
+        <translation>Mis à jour : %1</translation>
     </message>
 </context>
 <context>
@@ -913,6 +977,13 @@ La police intégrée Material Icons est © Google LLC, sous licence Apache 2.0.<
         <source>%1, %2</source>
         <extracomment>A control&apos;s name, then its value read out: &quot;Weekdays limit, 2 hours&quot;.</extracomment>
         <translation>%1, %2</translation>
+    </message>
+</context>
+<context>
+    <name>NavigationStack</name>
+    <message>
+        <source>Select a device to see and change its rules</source>
+        <translation>Sélectionnez un appareil pour voir et modifier ses règles</translation>
     </message>
 </context>
 <context>
@@ -1085,6 +1156,21 @@ La police intégrée Material Icons est © Google LLC, sous licence Apache 2.0.<
     </message>
 </context>
 <context>
+    <name>StaleNote</name>
+    <message>
+        <source>%1 ·</source>
+        <translation>%1 ·</translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation>Réessayer</translation>
+    </message>
+    <message>
+        <source>Retry, %1</source>
+        <translation>Réessayer, %1</translation>
+    </message>
+</context>
+<context>
     <name>TimeField</name>
     <message>
         <source>%1 hour</source>
@@ -1154,6 +1240,103 @@ La police intégrée Material Icons est © Google LLC, sous licence Apache 2.0.<
     <message>
         <source>Quit</source>
         <translation>Quitter</translation>
+    </message>
+</context>
+<context>
+    <name>UndoHistory</name>
+    <message>
+        <source>%1 limit</source>
+        <translation>Limite du %1</translation>
+    </message>
+    <message>
+        <source>Downtime</source>
+        <translation>Temps d&apos;arrêt</translation>
+    </message>
+    <message>
+        <source>Downtime start</source>
+        <translation>Début du temps d&apos;arrêt</translation>
+    </message>
+    <message>
+        <source>Downtime end</source>
+        <translation>Fin du temps d&apos;arrêt</translation>
+    </message>
+    <message>
+        <source>Weekday downtime start</source>
+        <translation>Début du temps d&apos;arrêt en semaine</translation>
+    </message>
+    <message>
+        <source>Weekday downtime end</source>
+        <translation>Fin du temps d&apos;arrêt en semaine</translation>
+    </message>
+    <message>
+        <source>Weekend downtime start</source>
+        <translation>Début du temps d&apos;arrêt le week-end</translation>
+    </message>
+    <message>
+        <source>Weekend downtime end</source>
+        <translation>Fin du temps d&apos;arrêt le week-end</translation>
+    </message>
+    <message>
+        <source>Screen time</source>
+        <translation>Temps d&apos;écran</translation>
+    </message>
+    <message>
+        <source>Weekdays limit</source>
+        <translation>Limite en semaine</translation>
+    </message>
+    <message>
+        <source>Weekends limit</source>
+        <translation>Limite le week-end</translation>
+    </message>
+    <message>
+        <source>%1 changed on %2</source>
+        <translation>Modification sur %2 : %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n settings changed on %1</source>
+        <translation>
+            <numerusform>%n réglage modifié sur %1</numerusform>
+            <numerusform>%n réglages modifiés sur %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Child of %1 renamed to %2</source>
+        <translation>Nom de l&apos;enfant sur %1 changé en %2</translation>
+    </message>
+    <message>
+        <source>%1 renamed to %2</source>
+        <translation>%1 renommé en %2</translation>
+    </message>
+    <message>
+        <source>Activity %1 deleted on %2</source>
+        <translation>Activité %1 supprimée sur %2</translation>
+    </message>
+    <message>
+        <source>Not undone: %1</source>
+        <translation>Annulation impossible : %1</translation>
+    </message>
+    <message>
+        <source>Undone: %1</source>
+        <translation>Annulé : %1</translation>
+    </message>
+</context>
+<context>
+    <name>UndoNotice</name>
+    <message>
+        <source>Undoing…</source>
+        <translation>Annulation…</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Undo: %1</source>
+        <translation>Annuler : %1</translation>
+    </message>
+    <message>
+        <source>Dismiss</source>
+        <translation>Fermer</translation>
     </message>
 </context>
 <context>
