@@ -253,16 +253,35 @@ private slots:
         QCOMPARE(textOf("errorBannerText"),
                  QStringLiteral("The service did not answer in time; the change may or may not have been applied."));
         QVERIFY(!detailVM()->isSaving());
-        // What the service holds is fetched again, so the controls show the truth.
-        QTRY_COMPARE(server->requests().last().method, QByteArray("GET"));
-        QCOMPARE(server->requests().last().target, QByteArray("/api/v1/devices/d1/policy"));
+        // What the service holds is fetched again, so the controls show the
+        // truth (the screen's other reads may follow it).
+        const auto policyReadAfterSend = [this] {
+            const auto requests = server->requests();
+            // The last request for the policy is a read.
+            for (auto it = requests.crbegin(); it != requests.crend(); ++it) {
+                if (it->target == "/api/v1/devices/d1/policy")
+                    return it->method == QByteArray("GET");
+            }
+            return false;
+        };
+        QTRY_VERIFY(policyReadAfterSend());
         qInfo("longest gap between 5 ms ticks while waiting: %lld ms", longestGap);
         QVERIFY2(longestGap < 2000, qPrintable(QString::number(longestGap)));
 
         const auto before = server->requests().size();
         QVERIFY(press("dayStepper0Increment"));
-        QTRY_COMPARE(server->requests().size(), before + 1);
-        const json sent = json::parse(server->requests().last().body.toStdString());
+        // Late answers to the reload's other reads may still come in; the
+        // Monday edit is the one write after them.
+        const auto sentWithMonday = [this, before] {
+            const auto requests = server->requests();
+            for (auto at = requests.size(); at-- > before;) {
+                if (requests[at].method == "PUT")
+                    return json::parse(requests[at].body.toStdString());
+            }
+            return json();
+        };
+        QTRY_VERIFY(!sentWithMonday().is_null());
+        const json sent = sentWithMonday();
         QCOMPARE(sent.value("screen_time_weekend_limit_minutes", 0), 135);
         QCOMPARE(sent.value("screen_time_mon_minutes", 0), 135);
     }
