@@ -72,4 +72,22 @@ protected:
         return true;
     }
     [[nodiscard]] bool press(const char* name) { return press(item(name)); }
+
+    // Opens a device from the list and waits for its screen to settle.
+    [[nodiscard]] bool openDevice(const QString& id)
+    {
+        const QString row = QStringLiteral("deviceRow_") + id;
+        return QTest::qWaitFor([&] { return Ui::isShown(item(row)); }) && press(item(row))
+               && QTest::qWaitFor([this] { return shown("deviceInfoSection") && settled(); });
+    }
+
+    // One hour later on the Default "Start" picker, as the Up key gives it.
+    void stepDefaultStart()
+    {
+        QQuickItem* hour = item("defaultStartPickerHour");
+        QVERIFY(hour);
+        Ui::scrollTo(window, hour);
+        hour->forceActiveFocus();
+        QTest::keyClick(window, Qt::Key_Up);
+    }
 };

@@ -31,22 +31,7 @@ class ChangeNoticesTest : public ConsoleTest
         return value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString();
     }
 
-    bool openDevice()
-    {
-        const QString row = QStringLiteral("deviceRow_") + deviceId;
-        return QTest::qWaitFor([&] { return Ui::isShown(item(row)); }) && press(item(row))
-               && QTest::qWaitFor([this] { return shown("deviceInfoSection") && settled(); });
-    }
 
-    // One hour later on the Default "Start" picker (21:00 to 22:00), as the Up key gives it.
-    void stepDefaultStart()
-    {
-        QQuickItem* hour = item("defaultStartPickerHour");
-        QVERIFY(hour);
-        Ui::scrollTo(window, hour);
-        hour->forceActiveFocus();
-        QTest::keyClick(window, Qt::Key_Up);
-    }
 
     void shoot(const char* name)
     {
@@ -82,7 +67,7 @@ private slots:
     {
         QCOMPARE(service->heartbeat(agentToken, 1).status, 200);
         QVERIFY(launchSignedIn());
-        QVERIFY(openDevice());
+        QVERIFY(openDevice(deviceId));
         stepDefaultStart();
         QTRY_COMPARE(policyText("downtime_start"), QStringLiteral("22:00"));
         QTRY_VERIFY(shown("undoNotice"));
@@ -112,7 +97,7 @@ private slots:
     {
         QCOMPARE(service->heartbeat(agentToken, 1).status, 200);
         QVERIFY(launchSignedIn());
-        QVERIFY(openDevice());
+        QVERIFY(openDevice(deviceId));
         QVERIFY(!shown("deliveryState"));
         stepDefaultStart();
         QTRY_COMPARE(textOf("deliveryText"), QStringLiteral("Waiting for Study Mac to check in"));
@@ -123,7 +108,7 @@ private slots:
         QTRY_VERIFY(settled());
         QTRY_VERIFY(shown("awaitingMark"));
         Ui::screenshot(window, QStringLiteral("delivery-list-mark"));
-        QVERIFY(openDevice());
+        QVERIFY(openDevice(deviceId));
 
         // The Date header counts whole seconds: a contact in the change's own second does not count.
         QTest::qWait(1100);
@@ -143,7 +128,7 @@ private slots:
         const qint64 later = 3 * 3600 * 1000 + 60 * 1000;
         Clock::setSource([later] { return QDateTime::currentMSecsSinceEpoch() + later; });
         QVERIFY(launchSignedIn());
-        QVERIFY(openDevice());
+        QVERIFY(openDevice(deviceId));
         stepDefaultStart();
         QTRY_COMPARE(textOf("deliveryText"),
                      QStringLiteral("Study Mac is offline (last seen 3 hr ago); your changes apply when it connects"));

@@ -49,22 +49,7 @@ class PolicyEditsScreenTest : public ConsoleTest
     }
     QString pickerTime(const char* name) const { return item(name)->property("shownTime").toString(); }
 
-    bool openDevice()
-    {
-        const QString row = QStringLiteral("deviceRow_") + deviceId;
-        return QTest::qWaitFor([&] { return Ui::isShown(item(row)); }) && press(item(row))
-               && QTest::qWaitFor([this] { return shown("deviceInfoSection") && settled(); });
-    }
 
-    // One hour later on the Default "Start" picker, as the Up key gives it.
-    void stepDefaultStart()
-    {
-        QQuickItem* hour = item("defaultStartPickerHour");
-        QVERIFY(hour);
-        Ui::scrollTo(window, hour);
-        hour->forceActiveFocus();
-        QTest::keyClick(window, Qt::Key_Up);
-    }
 
     void shoot(const QString& name)
     {
@@ -108,7 +93,7 @@ private slots:
         service.reset();
         QVERIFY(startService({QStringLiteral("--policy-delay-ms"), QStringLiteral("700")}));
         QVERIFY(launchSignedIn());
-        QVERIFY(openDevice());
+        QVERIFY(openDevice(deviceId));
         QCOMPARE(pickerTime("defaultStartPicker"), QStringLiteral("21:00"));
         stepDefaultStart();
         QTRY_VERIFY(shown("downtimeEditStatusSaving"));
@@ -118,7 +103,7 @@ private slots:
         QVERIFY(press("backButton"));
 
         QTRY_VERIFY(settled());
-        QVERIFY(openDevice());
+        QVERIFY(openDevice(deviceId));
         QTRY_COMPARE(policyText("downtime_start"), QStringLiteral("22:00"));
         QTRY_VERIFY(!shown("downtimeEditStatusSaving"));
         QTRY_COMPARE(pickerTime("defaultStartPicker"), QStringLiteral("22:00"));
@@ -130,7 +115,7 @@ private slots:
     void failedEditShowsNotSavedUntilRetried()
     {
         QVERIFY(launchSignedIn());
-        QVERIFY(openDevice());
+        QVERIFY(openDevice(deviceId));
         service->stop();
         stepDefaultStart();
         QTRY_VERIFY(shown("downtimeEditStatusNotSaved"));
@@ -155,7 +140,7 @@ private slots:
         if (!launchSignedIn())
             return false;
         window->setProperty("closeGraceMs", 200);
-        if (!openDevice())
+        if (!openDevice(deviceId))
             return false;
         service->stop();
         stepDefaultStart();

@@ -21,15 +21,6 @@ class FaultScreens : public ConsoleTest
     Q_OBJECT
 
 protected:
-    [[nodiscard]] bool openDevice(const QString& id)
-    {
-        const QString row = QStringLiteral("deviceRow_") + id;
-        if (!QTest::qWaitFor([&] { return Ui::isShown(item(row)); }))
-            return false;
-        Ui::click(window, item(row));
-        return QTest::qWaitFor([this] { return shown("deviceInfoSection") && settled(); });
-    }
-
     // The banner on screen shows exactly this text.
     [[nodiscard]] bool bannerShows(const QString& text) const
     {
