@@ -227,13 +227,22 @@ private slots:
             QQuickItem* control = item(name);
             return control ? control->mapToScene(QPointF(control->width(), 0)).x() : -1.0;
         };
-        const qreal column = rightOf(QStringLiteral("weekdaysStepperControl"));
-        QVERIFY(column > 0);
         QStringList names{QStringLiteral("weekendsStepperControl")};
         for (int day = 0; day < 7; ++day)
             names << QStringLiteral("dayStepper%1Control").arg(day);
-        for (const QString& name : names)
-            QVERIFY2(qAbs(rightOf(name) - column) < 0.5, qPrintable(name + QStringLiteral(" ends at %1, not %2").arg(rightOf(name)).arg(column)));
+        // Layouts settle at the next polish, which a slow run may not have
+        // reached yet; a ragged column stays ragged.
+        QString ragged;
+        const auto aligned = [&] {
+            ragged.clear();
+            const qreal column = rightOf(QStringLiteral("weekdaysStepperControl"));
+            for (const QString& name : names) {
+                if (column <= 0 || qAbs(rightOf(name) - column) >= 0.5)
+                    ragged += name + QStringLiteral(" ends at %1, not %2; ").arg(rightOf(name)).arg(column);
+            }
+            return ragged.isEmpty();
+        };
+        QVERIFY2(QTest::qWaitFor(aligned), qPrintable(ragged));
         Ui::scrollTo(window, item("weekendsStepperControl"));
         Ui::screenshot(window, QStringLiteral("steppers-%1").arg(width));
     }
