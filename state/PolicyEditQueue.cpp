@@ -75,11 +75,18 @@ PolicyEditQueue::State PolicyEditQueue::stateOf(const std::set<CodingKeys>& keys
 
 void PolicyEditQueue::discard(const std::set<CodingKeys>& keys)
 {
-    if (!m_waiting)
-        return;
-    for (CodingKeys key : keys)
-        m_waiting->entries.erase(key);
-    if (m_waiting->empty()) {
+    // The update on the wire cannot be called back, but what it carries is
+    // no longer the parent's: its failure must not bring those fields back,
+    // and the controls show the service's values at once.
+    if (m_sending) {
+        for (CodingKeys key : keys)
+            m_sending->entries.erase(key);
+    }
+    if (m_waiting) {
+        for (CodingKeys key : keys)
+            m_waiting->entries.erase(key);
+    }
+    if (m_waiting && m_waiting->empty()) {
         m_waiting.reset();
         if (!m_running) {
             // Nothing is left to send again.
@@ -113,7 +120,11 @@ QCoro::Task<void> PolicyEditQueue::run()
 {
     const bool automatic = std::exchange(m_automatic, false);
     m_running = true;
-    m_failure.reset();
+    // A repeat keeps the section waiting, with its reason, Retry and Discard
+    // in place: they would otherwise vanish under the parent's pointer at
+    // every attempt.
+    if (!automatic)
+        m_failure.reset();
     m_backoff.stop();
     emit stateChanged();
     while (m_waiting) {
@@ -125,7 +136,9 @@ QCoro::Task<void> PolicyEditQueue::run()
             ++m_answers;
             const PolicyUpdate sent = std::move(*m_sending);
             m_sending.reset();
-            emit saved(sent, answer);
+            m_failure.reset();
+            if (!sent.empty())
+                emit saved(sent, answer);
             emit answered(answer);
         } catch (...) {
             failure = std::current_exception();
@@ -134,6 +147,15 @@ QCoro::Task<void> PolicyEditQueue::run()
             // Kept under whatever was edited meanwhile, which is newer.
             m_waiting = merged(m_sending, m_waiting);
             m_sending.reset();
+            if (m_waiting->empty()) {
+                // All it carried was discarded meanwhile: nothing failed that matters.
+                m_waiting.reset();
+                m_failure.reset();
+                m_backoff.reset();
+                m_running = false;
+                emit stateChanged();
+                co_return;
+            }
             m_failure = ErrorState::describe(failure);
             m_repeating = repeatable(failure);
             m_unreachable = !ErrorState::headingFor(failure).isEmpty();

@@ -64,8 +64,9 @@ public:
     QCoro::Task<void> submit(PolicyUpdate update);
     // Sends a failed update (with anything waiting) again; nothing when none failed.
     QCoro::Task<void> retry();
-    // Drops the edits of these fields that wait or failed (one on the wire
-    // cannot be called back), so the service's values show again.
+    // Drops the edits of these fields, so the service's values show again.
+    // One on the wire cannot be called back: if the service takes it, its
+    // answer shows it.
     void discard(const std::set<CodingKeys>& keys);
 
     // `newer` wins for every field it sets or clears.

@@ -184,21 +184,33 @@ private slots:
         QTest::addColumn<Response>("response");
         QTest::newRow("waiting") << failure(503);
         QTest::newRow("refused") << failure(422, "Not allowed");
+        // Discarded while a repeat is on the wire, which then fails.
+        QTest::newRow("on the wire") << failure(503, nullptr, true);
     }
 
     void discardShowsTheServicesValue()
     {
         QFETCH(Response, response);
+        const bool onTheWire = response.action == Response::Action::Hold;
         DeviceDetailViewModel vm(deviceId);
         QVERIFY(f.load(vm));
         f.route("PUT", policyPath, response);
-        QVERIFY(runTask(vm.policyEditor().update({{"screenTimeLimitMinutes", 135}, {"downtimeStart", "22:00"}})).finished);
+        const auto sent = startTask(vm.policyEditor().update({{"screenTimeLimitMinutes", 135}, {"downtimeStart", "22:00"}}));
+        if (onTheWire)
+            QTRY_COMPARE(f.server->heldCount(), 1);
+        else
+            QVERIFY(awaitResult(sent));
         const PolicyRows& rows = vm.policyEditor().rows();
         QCOMPARE(rows.policy().screenTimeLimitMinutes, 135);
 
         vm.policyEditor().discard(QStringLiteral("screenTime"));
         QCOMPARE(rows.policy().screenTimeLimitMinutes, 120);
         QCOMPARE(rows.policy().downtimeStart, QStringLiteral("22:00"));
+        if (onTheWire) {
+            f.server->releaseHeld();
+            QVERIFY(awaitResult(sent));
+            QCOMPARE(rows.policy().screenTimeLimitMinutes, 120);
+        }
         QVERIFY(!vm.policyEditor().screenTimeWaiting() && !vm.policyEditor().screenTimeNotSaved());
         QVERIFY(vm.policyEditor().downtimeWaiting() || vm.policyEditor().downtimeNotSaved());
 
