@@ -91,6 +91,25 @@ La fuente integrada Material Icons es © Google LLC, con licencia Apache 2.0.</t
     </message>
 </context>
 <context>
+    <name>Activities</name>
+    <message>
+        <source>Activity not added: %1</source>
+        <translation type="unfinished">Actividad no añadida: %1</translation>
+    </message>
+    <message>
+        <source>Activity not turned off: %1</source>
+        <translation type="unfinished">Actividad no desactivada: %1</translation>
+    </message>
+    <message>
+        <source>Activity not turned on: %1</source>
+        <translation type="unfinished">Actividad no activada: %1</translation>
+    </message>
+    <message>
+        <source>Activity not deleted: %1</source>
+        <translation type="unfinished">Actividad no eliminada: %1</translation>
+    </message>
+</context>
+<context>
     <name>ActivitiesSection</name>
     <message>
         <source>Scheduled Activities</source>
@@ -361,6 +380,29 @@ La fuente integrada Material Icons es © Google LLC, con licencia Apache 2.0.</t
     </message>
 </context>
 <context>
+    <name>Delivery</name>
+    <message>
+        <source>Waiting for %1 to check in</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 has never connected; your changes apply when it connects</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is offline (last seen %2); your changes apply when it connects</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Checked in after your change</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Checked in after your change at %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DesktopNotifier</name>
     <message>
         <source>Open</source>
@@ -488,24 +530,12 @@ La fuente integrada Material Icons es © Google LLC, con licencia Apache 2.0.</t
 <context>
     <name>DeviceDetailViewModel</name>
     <message>
-        <source>Activity not added: %1</source>
-        <translation>Actividad no añadida: %1</translation>
-    </message>
-    <message>
-        <source>Activity not turned off: %1</source>
-        <translation>Actividad no desactivada: %1</translation>
-    </message>
-    <message>
-        <source>Activity not turned on: %1</source>
-        <translation>Actividad no activada: %1</translation>
-    </message>
-    <message>
-        <source>Activity not deleted: %1</source>
-        <translation>Actividad no eliminada: %1</translation>
-    </message>
-    <message>
         <source>Device not renamed: %1</source>
         <translation>Dispositivo no renombrado: %1</translation>
+    </message>
+    <message>
+        <source>Device not renamed yet; it is sent again by itself: %1</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -549,6 +579,13 @@ La fuente integrada Material Icons es © Google LLC, con licencia Apache 2.0.</t
     <message>
         <source>Copy setup string</source>
         <translation>Copiar código de configuración</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceRow</name>
+    <message>
+        <source>Waiting for %1 to check in</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -636,6 +673,18 @@ La fuente integrada Material Icons es © Google LLC, con licencia Apache 2.0.</t
     <message>
         <source>Add your child&apos;s Mac to start monitoring</source>
         <translation>Añade el Mac de tu hijo para empezar a supervisarlo</translation>
+    </message>
+    <message>
+        <source>Close Window</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Filter Devices</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>waiting for it to check in</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -758,6 +807,18 @@ La fuente integrada Material Icons es © Google LLC, con licencia Apache 2.0.</t
         <source>Not saved: %1</source>
         <translation>No guardado: %1</translation>
     </message>
+    <message>
+        <source>Discard</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Discard changes to %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not saved yet, sent again by itself: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ErrorBanner</name>
@@ -776,6 +837,10 @@ La fuente integrada Material Icons es © Google LLC, con licencia Apache 2.0.</t
         <source>Unknown error</source>
         <translation>Error desconocido</translation>
     </message>
+    <message>
+        <source>Can&apos;t reach the service</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>FormSheet</name>
@@ -786,6 +851,13 @@ La fuente integrada Material Icons es © Google LLC, con licencia Apache 2.0.</t
     <message>
         <source>Close without saving</source>
         <translation>Cerrar sin guardar</translation>
+    </message>
+</context>
+<context>
+    <name>Freshness</name>
+    <message>
+        <source>Updated %1</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -913,6 +985,39 @@ La fuente integrada Material Icons es © Google LLC, con licencia Apache 2.0.</t
         <source>%1, %2</source>
         <extracomment>A control&apos;s name, then its value read out: &quot;Weekdays limit, 2 hours&quot;.</extracomment>
         <translation>%1, %2</translation>
+    </message>
+</context>
+<context>
+    <name>NavigationStack</name>
+    <message>
+        <source>Select a device to see and change its rules</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PolicyEditor</name>
+    <message>
+        <source>Waiting for connection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Waiting for the service</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Waiting for connection · next try in %n s</source>
+        <extracomment>%n counts seconds until the change is sent again.</extracomment>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Waiting for the service · next try in %n s</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1085,6 +1190,21 @@ La fuente integrada Material Icons es © Google LLC, con licencia Apache 2.0.</t
     </message>
 </context>
 <context>
+    <name>StaleNote</name>
+    <message>
+        <source>%1 ·</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation type="unfinished">Reintentar</translation>
+    </message>
+    <message>
+        <source>Retry, %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>TimeField</name>
     <message>
         <source>%1 hour</source>
@@ -1154,6 +1274,103 @@ La fuente integrada Material Icons es © Google LLC, con licencia Apache 2.0.</t
     <message>
         <source>Quit</source>
         <translation>Salir</translation>
+    </message>
+</context>
+<context>
+    <name>UndoHistory</name>
+    <message>
+        <source>%1 limit</source>
+        <translation type="unfinished">Límite (%1)</translation>
+    </message>
+    <message>
+        <source>Downtime</source>
+        <translation type="unfinished">Tiempo de inactividad</translation>
+    </message>
+    <message>
+        <source>Downtime start</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Downtime end</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Weekday downtime start</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Weekday downtime end</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Weekend downtime start</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Weekend downtime end</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Screen time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Weekdays limit</source>
+        <translation type="unfinished">Límite entre semana</translation>
+    </message>
+    <message>
+        <source>Weekends limit</source>
+        <translation type="unfinished">Límite del fin de semana</translation>
+    </message>
+    <message>
+        <source>%1 changed on %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n settings changed on %1</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Child of %1 renamed to %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 renamed to %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Activity %1 deleted on %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not undone: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Undone: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UndoNotice</name>
+    <message>
+        <source>Undoing…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Undo: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dismiss</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
