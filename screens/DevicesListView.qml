@@ -214,7 +214,7 @@ Page {
                         // Name, e-mail and "Sign Out" start at the same edge.
                         readonly property int inset: 12
                         // As wide as its widest item, so that a longer language is not cut.
-                        implicitWidth: Math.max(220, preferencesItem.implicitWidth, aboutItem.implicitWidth,
+                        implicitWidth: Math.max(220, preferencesItem.implicitWidth, aboutItem.implicitWidth, closeWindowItem.implicitWidth,
                                                 quitItem.implicitWidth, signOutItem.implicitWidth) + leftPadding + rightPadding
 
                         background: Rectangle {
@@ -292,7 +292,7 @@ Page {
                             Accessible.role: Accessible.MenuItem
                             Accessible.name: text
                             Accessible.onPressAction: closeWindowItem.triggered()
-                            contentItem: MenuRowText { text: closeWindowItem.text; shortcutText: "Ctrl+W" }
+                            contentItem: MenuRowText { text: closeWindowItem.text; shortcutText: qsTr("Ctrl+W") }
                             onTriggered: {
                                 accountMenu.close()
                                 root.Window.window.close()
@@ -354,7 +354,7 @@ Page {
                 objectName: "filterButton"
                 symbol: "magnifyingglass"
                 Accessible.name: qsTr("Filter Devices")
-                shortcutText: "Ctrl+F"
+                shortcutText: qsTr("Ctrl+F")
                 onClicked: root.showFilter()
             }
             IconButton {

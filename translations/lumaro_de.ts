@@ -94,19 +94,19 @@ Die eingebettete Schrift Material Icons ist © Google LLC, unter der Apache-Lize
     <name>Activities</name>
     <message>
         <source>Activity not added: %1</source>
-        <translation type="unfinished">Aktivität nicht hinzugefügt: %1</translation>
+        <translation>Aktivität nicht hinzugefügt: %1</translation>
     </message>
     <message>
         <source>Activity not turned off: %1</source>
-        <translation type="unfinished">Aktivität nicht ausgeschaltet: %1</translation>
+        <translation>Aktivität nicht ausgeschaltet: %1</translation>
     </message>
     <message>
         <source>Activity not turned on: %1</source>
-        <translation type="unfinished">Aktivität nicht eingeschaltet: %1</translation>
+        <translation>Aktivität nicht eingeschaltet: %1</translation>
     </message>
     <message>
         <source>Activity not deleted: %1</source>
-        <translation type="unfinished">Aktivität nicht gelöscht: %1</translation>
+        <translation>Aktivität nicht gelöscht: %1</translation>
     </message>
 </context>
 <context>
@@ -383,23 +383,23 @@ Die eingebettete Schrift Material Icons ist © Google LLC, unter der Apache-Lize
     <name>Delivery</name>
     <message>
         <source>Waiting for %1 to check in</source>
-        <translation type="unfinished"></translation>
+        <translation>Warten, bis sich %1 meldet</translation>
     </message>
     <message>
         <source>%1 has never connected; your changes apply when it connects</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 war noch nie verbunden; Ihre Änderungen gelten ab der ersten Verbindung</translation>
     </message>
     <message>
         <source>%1 is offline (last seen %2); your changes apply when it connects</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ist offline (zuletzt gesehen %2); Ihre Änderungen gelten ab der nächsten Verbindung</translation>
     </message>
     <message>
         <source>Checked in after your change</source>
-        <translation type="unfinished"></translation>
+        <translation>Hat sich nach Ihrer Änderung gemeldet</translation>
     </message>
     <message>
         <source>Checked in after your change at %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Hat sich um %1 gemeldet, nach Ihrer Änderung</translation>
     </message>
 </context>
 <context>
@@ -585,7 +585,7 @@ Die eingebettete Schrift Material Icons ist © Google LLC, unter der Apache-Lize
     <name>DeviceRow</name>
     <message>
         <source>Waiting for %1 to check in</source>
-        <translation type="unfinished"></translation>
+        <translation>Warten, bis sich %1 meldet</translation>
     </message>
 </context>
 <context>
@@ -676,15 +676,23 @@ Die eingebettete Schrift Material Icons ist © Google LLC, unter der Apache-Lize
     </message>
     <message>
         <source>Close Window</source>
-        <translation type="unfinished"></translation>
+        <translation>Fenster schließen</translation>
     </message>
     <message>
         <source>Filter Devices</source>
-        <translation type="unfinished"></translation>
+        <translation>Geräte filtern</translation>
     </message>
     <message>
         <source>waiting for it to check in</source>
-        <translation type="unfinished"></translation>
+        <translation>Rückmeldung ausstehend</translation>
+    </message>
+    <message>
+        <source>Ctrl+W</source>
+        <translation>Strg+W</translation>
+    </message>
+    <message>
+        <source>Ctrl+F</source>
+        <translation>Strg+F</translation>
     </message>
 </context>
 <context>
@@ -839,7 +847,7 @@ Die eingebettete Schrift Material Icons ist © Google LLC, unter der Apache-Lize
     </message>
     <message>
         <source>Can&apos;t reach the service</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Dienst ist nicht erreichbar</translation>
     </message>
 </context>
 <context>
@@ -857,7 +865,7 @@ Die eingebettete Schrift Material Icons ist © Google LLC, unter der Apache-Lize
     <name>Freshness</name>
     <message>
         <source>Updated %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Stand: %1</translation>
     </message>
 </context>
 <context>
@@ -991,7 +999,7 @@ Die eingebettete Schrift Material Icons ist © Google LLC, unter der Apache-Lize
     <name>NavigationStack</name>
     <message>
         <source>Select a device to see and change its rules</source>
-        <translation type="unfinished"></translation>
+        <translation>Wählen Sie ein Gerät, um seine Regeln zu sehen und zu ändern</translation>
     </message>
 </context>
 <context>
@@ -1193,15 +1201,15 @@ Die eingebettete Schrift Material Icons ist © Google LLC, unter der Apache-Lize
     <name>StaleNote</name>
     <message>
         <source>%1 ·</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ·</translation>
     </message>
     <message>
         <source>Retry</source>
-        <translation type="unfinished">Erneut versuchen</translation>
+        <translation>Erneut versuchen</translation>
     </message>
     <message>
         <source>Retry, %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Erneut versuchen, %1</translation>
     </message>
 </context>
 <context>
@@ -1280,97 +1288,97 @@ Die eingebettete Schrift Material Icons ist © Google LLC, unter der Apache-Lize
     <name>UndoHistory</name>
     <message>
         <source>%1 limit</source>
-        <translation type="unfinished">Limit (%1)</translation>
+        <translation>Limit am %1</translation>
     </message>
     <message>
         <source>Downtime</source>
-        <translation type="unfinished">Auszeit</translation>
+        <translation>Auszeit</translation>
     </message>
     <message>
         <source>Downtime start</source>
-        <translation type="unfinished"></translation>
+        <translation>Beginn der Auszeit</translation>
     </message>
     <message>
         <source>Downtime end</source>
-        <translation type="unfinished"></translation>
+        <translation>Ende der Auszeit</translation>
     </message>
     <message>
         <source>Weekday downtime start</source>
-        <translation type="unfinished"></translation>
+        <translation>Beginn der Auszeit an Wochentagen</translation>
     </message>
     <message>
         <source>Weekday downtime end</source>
-        <translation type="unfinished"></translation>
+        <translation>Ende der Auszeit an Wochentagen</translation>
     </message>
     <message>
         <source>Weekend downtime start</source>
-        <translation type="unfinished"></translation>
+        <translation>Beginn der Auszeit am Wochenende</translation>
     </message>
     <message>
         <source>Weekend downtime end</source>
-        <translation type="unfinished"></translation>
+        <translation>Ende der Auszeit am Wochenende</translation>
     </message>
     <message>
         <source>Screen time</source>
-        <translation type="unfinished"></translation>
+        <translation>Bildschirmzeit</translation>
     </message>
     <message>
         <source>Weekdays limit</source>
-        <translation type="unfinished">Limit an Wochentagen</translation>
+        <translation>Limit an Wochentagen</translation>
     </message>
     <message>
         <source>Weekends limit</source>
-        <translation type="unfinished">Limit am Wochenende</translation>
+        <translation>Limit am Wochenende</translation>
     </message>
     <message>
         <source>%1 changed on %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 auf %2 geändert</translation>
     </message>
     <message numerus="yes">
         <source>%n settings changed on %1</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n Einstellung auf %1 geändert</numerusform>
+            <numerusform>%n Einstellungen auf %1 geändert</numerusform>
         </translation>
     </message>
     <message>
         <source>Child of %1 renamed to %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Kind auf %1 in %2 umbenannt</translation>
     </message>
     <message>
         <source>%1 renamed to %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 in %2 umbenannt</translation>
     </message>
     <message>
         <source>Activity %1 deleted on %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Aktivität %1 auf %2 gelöscht</translation>
     </message>
     <message>
         <source>Not undone: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Nicht rückgängig gemacht: %1</translation>
     </message>
     <message>
         <source>Undone: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Rückgängig gemacht: %1</translation>
     </message>
 </context>
 <context>
     <name>UndoNotice</name>
     <message>
         <source>Undoing…</source>
-        <translation type="unfinished"></translation>
+        <translation>Wird rückgängig gemacht…</translation>
     </message>
     <message>
         <source>Undo</source>
-        <translation type="unfinished"></translation>
+        <translation>Rückgängig</translation>
     </message>
     <message>
         <source>Undo: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Rückgängig: %1</translation>
     </message>
     <message>
         <source>Dismiss</source>
-        <translation type="unfinished"></translation>
+        <translation>Schließen</translation>
     </message>
 </context>
 <context>

@@ -94,19 +94,19 @@ La fuente integrada Material Icons es © Google LLC, con licencia Apache 2.0.</t
     <name>Activities</name>
     <message>
         <source>Activity not added: %1</source>
-        <translation type="unfinished">Actividad no añadida: %1</translation>
+        <translation>Actividad no añadida: %1</translation>
     </message>
     <message>
         <source>Activity not turned off: %1</source>
-        <translation type="unfinished">Actividad no desactivada: %1</translation>
+        <translation>Actividad no desactivada: %1</translation>
     </message>
     <message>
         <source>Activity not turned on: %1</source>
-        <translation type="unfinished">Actividad no activada: %1</translation>
+        <translation>Actividad no activada: %1</translation>
     </message>
     <message>
         <source>Activity not deleted: %1</source>
-        <translation type="unfinished">Actividad no eliminada: %1</translation>
+        <translation>Actividad no eliminada: %1</translation>
     </message>
 </context>
 <context>
@@ -383,23 +383,23 @@ La fuente integrada Material Icons es © Google LLC, con licencia Apache 2.0.</t
     <name>Delivery</name>
     <message>
         <source>Waiting for %1 to check in</source>
-        <translation type="unfinished"></translation>
+        <translation>Esperando a que %1 se conecte</translation>
     </message>
     <message>
         <source>%1 has never connected; your changes apply when it connects</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 nunca se ha conectado; tus cambios se aplicarán cuando se conecte</translation>
     </message>
     <message>
         <source>%1 is offline (last seen %2); your changes apply when it connects</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 está sin conexión (visto por última vez %2); tus cambios se aplicarán cuando se conecte</translation>
     </message>
     <message>
         <source>Checked in after your change</source>
-        <translation type="unfinished"></translation>
+        <translation>Se ha conectado después de tu cambio</translation>
     </message>
     <message>
         <source>Checked in after your change at %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Se ha conectado después de tu cambio (%1)</translation>
     </message>
 </context>
 <context>
@@ -585,7 +585,7 @@ La fuente integrada Material Icons es © Google LLC, con licencia Apache 2.0.</t
     <name>DeviceRow</name>
     <message>
         <source>Waiting for %1 to check in</source>
-        <translation type="unfinished"></translation>
+        <translation>Esperando a que %1 se conecte</translation>
     </message>
 </context>
 <context>
@@ -676,15 +676,23 @@ La fuente integrada Material Icons es © Google LLC, con licencia Apache 2.0.</t
     </message>
     <message>
         <source>Close Window</source>
-        <translation type="unfinished"></translation>
+        <translation>Cerrar ventana</translation>
     </message>
     <message>
         <source>Filter Devices</source>
-        <translation type="unfinished"></translation>
+        <translation>Filtrar dispositivos</translation>
     </message>
     <message>
         <source>waiting for it to check in</source>
-        <translation type="unfinished"></translation>
+        <translation>esperando a que se conecte</translation>
+    </message>
+    <message>
+        <source>Ctrl+W</source>
+        <translation>Ctrl+W</translation>
+    </message>
+    <message>
+        <source>Ctrl+F</source>
+        <translation>Ctrl+F</translation>
     </message>
 </context>
 <context>
@@ -839,7 +847,7 @@ La fuente integrada Material Icons es © Google LLC, con licencia Apache 2.0.</t
     </message>
     <message>
         <source>Can&apos;t reach the service</source>
-        <translation type="unfinished"></translation>
+        <translation>No se puede contactar con el servicio</translation>
     </message>
 </context>
 <context>
@@ -857,7 +865,7 @@ La fuente integrada Material Icons es © Google LLC, con licencia Apache 2.0.</t
     <name>Freshness</name>
     <message>
         <source>Updated %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Actualizado: %1</translation>
     </message>
 </context>
 <context>
@@ -991,7 +999,7 @@ La fuente integrada Material Icons es © Google LLC, con licencia Apache 2.0.</t
     <name>NavigationStack</name>
     <message>
         <source>Select a device to see and change its rules</source>
-        <translation type="unfinished"></translation>
+        <translation>Selecciona un dispositivo para ver y cambiar sus reglas</translation>
     </message>
 </context>
 <context>
@@ -1193,15 +1201,15 @@ La fuente integrada Material Icons es © Google LLC, con licencia Apache 2.0.</t
     <name>StaleNote</name>
     <message>
         <source>%1 ·</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ·</translation>
     </message>
     <message>
         <source>Retry</source>
-        <translation type="unfinished">Reintentar</translation>
+        <translation>Reintentar</translation>
     </message>
     <message>
         <source>Retry, %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Reintentar, %1</translation>
     </message>
 </context>
 <context>
@@ -1280,97 +1288,97 @@ La fuente integrada Material Icons es © Google LLC, con licencia Apache 2.0.</t
     <name>UndoHistory</name>
     <message>
         <source>%1 limit</source>
-        <translation type="unfinished">Límite (%1)</translation>
+        <translation>Límite del %1</translation>
     </message>
     <message>
         <source>Downtime</source>
-        <translation type="unfinished">Tiempo de inactividad</translation>
+        <translation>Tiempo de inactividad</translation>
     </message>
     <message>
         <source>Downtime start</source>
-        <translation type="unfinished"></translation>
+        <translation>Inicio del tiempo de inactividad</translation>
     </message>
     <message>
         <source>Downtime end</source>
-        <translation type="unfinished"></translation>
+        <translation>Fin del tiempo de inactividad</translation>
     </message>
     <message>
         <source>Weekday downtime start</source>
-        <translation type="unfinished"></translation>
+        <translation>Inicio del tiempo de inactividad entre semana</translation>
     </message>
     <message>
         <source>Weekday downtime end</source>
-        <translation type="unfinished"></translation>
+        <translation>Fin del tiempo de inactividad entre semana</translation>
     </message>
     <message>
         <source>Weekend downtime start</source>
-        <translation type="unfinished"></translation>
+        <translation>Inicio del tiempo de inactividad del fin de semana</translation>
     </message>
     <message>
         <source>Weekend downtime end</source>
-        <translation type="unfinished"></translation>
+        <translation>Fin del tiempo de inactividad del fin de semana</translation>
     </message>
     <message>
         <source>Screen time</source>
-        <translation type="unfinished"></translation>
+        <translation>Tiempo de uso</translation>
     </message>
     <message>
         <source>Weekdays limit</source>
-        <translation type="unfinished">Límite entre semana</translation>
+        <translation>Límite entre semana</translation>
     </message>
     <message>
         <source>Weekends limit</source>
-        <translation type="unfinished">Límite del fin de semana</translation>
+        <translation>Límite del fin de semana</translation>
     </message>
     <message>
         <source>%1 changed on %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 cambiado en %2</translation>
     </message>
     <message numerus="yes">
         <source>%n settings changed on %1</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n ajuste cambiado en %1</numerusform>
+            <numerusform>%n ajustes cambiados en %1</numerusform>
         </translation>
     </message>
     <message>
         <source>Child of %1 renamed to %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Nombre del hijo en %1 cambiado a %2</translation>
     </message>
     <message>
         <source>%1 renamed to %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 renombrado como %2</translation>
     </message>
     <message>
         <source>Activity %1 deleted on %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Actividad %1 eliminada en %2</translation>
     </message>
     <message>
         <source>Not undone: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>No se ha deshecho: %1</translation>
     </message>
     <message>
         <source>Undone: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Deshecho: %1</translation>
     </message>
 </context>
 <context>
     <name>UndoNotice</name>
     <message>
         <source>Undoing…</source>
-        <translation type="unfinished"></translation>
+        <translation>Deshaciendo…</translation>
     </message>
     <message>
         <source>Undo</source>
-        <translation type="unfinished"></translation>
+        <translation>Deshacer</translation>
     </message>
     <message>
         <source>Undo: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Deshacer: %1</translation>
     </message>
     <message>
         <source>Dismiss</source>
-        <translation type="unfinished"></translation>
+        <translation>Cerrar</translation>
     </message>
 </context>
 <context>

@@ -94,19 +94,19 @@ La police intégrée Material Icons est © Google LLC, sous licence Apache 2.0.<
     <name>Activities</name>
     <message>
         <source>Activity not added: %1</source>
-        <translation type="unfinished">Activité non ajoutée : %1</translation>
+        <translation>Activité non ajoutée : %1</translation>
     </message>
     <message>
         <source>Activity not turned off: %1</source>
-        <translation type="unfinished">Activité non désactivée : %1</translation>
+        <translation>Activité non désactivée : %1</translation>
     </message>
     <message>
         <source>Activity not turned on: %1</source>
-        <translation type="unfinished">Activité non activée : %1</translation>
+        <translation>Activité non activée : %1</translation>
     </message>
     <message>
         <source>Activity not deleted: %1</source>
-        <translation type="unfinished">Activité non supprimée : %1</translation>
+        <translation>Activité non supprimée : %1</translation>
     </message>
 </context>
 <context>
@@ -383,23 +383,23 @@ La police intégrée Material Icons est © Google LLC, sous licence Apache 2.0.<
     <name>Delivery</name>
     <message>
         <source>Waiting for %1 to check in</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 : en attente de connexion</translation>
     </message>
     <message>
         <source>%1 has never connected; your changes apply when it connects</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ne s&apos;est encore jamais connecté ; vos modifications s&apos;appliqueront dès sa connexion</translation>
     </message>
     <message>
         <source>%1 is offline (last seen %2); your changes apply when it connects</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 est hors ligne (vu pour la dernière fois %2) ; vos modifications s&apos;appliqueront dès sa connexion</translation>
     </message>
     <message>
         <source>Checked in after your change</source>
-        <translation type="unfinished"></translation>
+        <translation>S&apos;est connecté après votre modification</translation>
     </message>
     <message>
         <source>Checked in after your change at %1</source>
-        <translation type="unfinished"></translation>
+        <translation>S&apos;est connecté à %1, après votre modification</translation>
     </message>
 </context>
 <context>
@@ -585,7 +585,7 @@ La police intégrée Material Icons est © Google LLC, sous licence Apache 2.0.<
     <name>DeviceRow</name>
     <message>
         <source>Waiting for %1 to check in</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 : en attente de connexion</translation>
     </message>
 </context>
 <context>
@@ -676,15 +676,23 @@ La police intégrée Material Icons est © Google LLC, sous licence Apache 2.0.<
     </message>
     <message>
         <source>Close Window</source>
-        <translation type="unfinished"></translation>
+        <translation>Fermer la fenêtre</translation>
     </message>
     <message>
         <source>Filter Devices</source>
-        <translation type="unfinished"></translation>
+        <translation>Filtrer les appareils</translation>
     </message>
     <message>
         <source>waiting for it to check in</source>
-        <translation type="unfinished"></translation>
+        <translation>en attente de sa connexion</translation>
+    </message>
+    <message>
+        <source>Ctrl+W</source>
+        <translation>Ctrl+W</translation>
+    </message>
+    <message>
+        <source>Ctrl+F</source>
+        <translation>Ctrl+F</translation>
     </message>
 </context>
 <context>
@@ -839,7 +847,7 @@ La police intégrée Material Icons est © Google LLC, sous licence Apache 2.0.<
     </message>
     <message>
         <source>Can&apos;t reach the service</source>
-        <translation type="unfinished"></translation>
+        <translation>Le service est injoignable</translation>
     </message>
 </context>
 <context>
@@ -857,7 +865,7 @@ La police intégrée Material Icons est © Google LLC, sous licence Apache 2.0.<
     <name>Freshness</name>
     <message>
         <source>Updated %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Mis à jour : %1</translation>
     </message>
 </context>
 <context>
@@ -991,7 +999,7 @@ La police intégrée Material Icons est © Google LLC, sous licence Apache 2.0.<
     <name>NavigationStack</name>
     <message>
         <source>Select a device to see and change its rules</source>
-        <translation type="unfinished"></translation>
+        <translation>Sélectionnez un appareil pour voir et modifier ses règles</translation>
     </message>
 </context>
 <context>
@@ -1193,15 +1201,15 @@ La police intégrée Material Icons est © Google LLC, sous licence Apache 2.0.<
     <name>StaleNote</name>
     <message>
         <source>%1 ·</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ·</translation>
     </message>
     <message>
         <source>Retry</source>
-        <translation type="unfinished">Réessayer</translation>
+        <translation>Réessayer</translation>
     </message>
     <message>
         <source>Retry, %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Réessayer, %1</translation>
     </message>
 </context>
 <context>
@@ -1280,97 +1288,97 @@ La police intégrée Material Icons est © Google LLC, sous licence Apache 2.0.<
     <name>UndoHistory</name>
     <message>
         <source>%1 limit</source>
-        <translation type="unfinished">Limite (%1)</translation>
+        <translation>Limite du %1</translation>
     </message>
     <message>
         <source>Downtime</source>
-        <translation type="unfinished">Temps d&apos;arrêt</translation>
+        <translation>Temps d&apos;arrêt</translation>
     </message>
     <message>
         <source>Downtime start</source>
-        <translation type="unfinished"></translation>
+        <translation>Début du temps d&apos;arrêt</translation>
     </message>
     <message>
         <source>Downtime end</source>
-        <translation type="unfinished"></translation>
+        <translation>Fin du temps d&apos;arrêt</translation>
     </message>
     <message>
         <source>Weekday downtime start</source>
-        <translation type="unfinished"></translation>
+        <translation>Début du temps d&apos;arrêt en semaine</translation>
     </message>
     <message>
         <source>Weekday downtime end</source>
-        <translation type="unfinished"></translation>
+        <translation>Fin du temps d&apos;arrêt en semaine</translation>
     </message>
     <message>
         <source>Weekend downtime start</source>
-        <translation type="unfinished"></translation>
+        <translation>Début du temps d&apos;arrêt le week-end</translation>
     </message>
     <message>
         <source>Weekend downtime end</source>
-        <translation type="unfinished"></translation>
+        <translation>Fin du temps d&apos;arrêt le week-end</translation>
     </message>
     <message>
         <source>Screen time</source>
-        <translation type="unfinished"></translation>
+        <translation>Temps d&apos;écran</translation>
     </message>
     <message>
         <source>Weekdays limit</source>
-        <translation type="unfinished">Limite en semaine</translation>
+        <translation>Limite en semaine</translation>
     </message>
     <message>
         <source>Weekends limit</source>
-        <translation type="unfinished">Limite le week-end</translation>
+        <translation>Limite le week-end</translation>
     </message>
     <message>
         <source>%1 changed on %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Modification sur %2 : %1</translation>
     </message>
     <message numerus="yes">
         <source>%n settings changed on %1</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n réglage modifié sur %1</numerusform>
+            <numerusform>%n réglages modifiés sur %1</numerusform>
         </translation>
     </message>
     <message>
         <source>Child of %1 renamed to %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Nom de l&apos;enfant sur %1 changé en %2</translation>
     </message>
     <message>
         <source>%1 renamed to %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 renommé en %2</translation>
     </message>
     <message>
         <source>Activity %1 deleted on %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Activité %1 supprimée sur %2</translation>
     </message>
     <message>
         <source>Not undone: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Annulation impossible : %1</translation>
     </message>
     <message>
         <source>Undone: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Annulé : %1</translation>
     </message>
 </context>
 <context>
     <name>UndoNotice</name>
     <message>
         <source>Undoing…</source>
-        <translation type="unfinished"></translation>
+        <translation>Annulation…</translation>
     </message>
     <message>
         <source>Undo</source>
-        <translation type="unfinished"></translation>
+        <translation>Annuler</translation>
     </message>
     <message>
         <source>Undo: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Annuler : %1</translation>
     </message>
     <message>
         <source>Dismiss</source>
-        <translation type="unfinished"></translation>
+        <translation>Fermer</translation>
     </message>
 </context>
 <context>

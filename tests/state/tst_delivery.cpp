@@ -52,7 +52,7 @@ class DeliveryStateTest : public QObject
         f.route("PUT", policyPath, saved);
         QVERIFY(DetailFixture::load(vm));
         QCOMPARE(vm.delivery().phase(), Phase::none);
-        QVERIFY(runTask(vm.setScreenTimeLimit(90)).finished);
+        QVERIFY(runTask(vm.policyEditor().submit(PolicyUpdate().set(CodingKeys::screenTimeLimitMinutes, qint64(90)))).finished);
         f.route("GET", devicePath, answer(seenDevice(lastSeen)));
         QVERIFY(runTask(vm.refresh()).finished);
     }
@@ -138,7 +138,7 @@ private slots:
         Response later = answer(policyJson(60));
         later.headers.insert("Date", "Mon, 14 Dec 2026 14:20:00 GMT");
         f.route("PUT", policyPath, later);
-        QVERIFY(runTask(vm.setScreenTimeLimit(60)).finished);
+        QVERIFY(runTask(vm.policyEditor().submit(PolicyUpdate().set(CodingKeys::screenTimeLimitMinutes, qint64(60)))).finished);
         QCOMPARE(vm.delivery().phase(), Phase::offline);  // 18 minutes since its last contact
     }
 

@@ -77,23 +77,23 @@ private slots:
         json withWeekend = policyJson();
         withWeekend["downtime_weekend_start"] = "22:30";
         withWeekend["downtime_weekend_end"] = "08:00";
-        QTest::newRow("a limit") << policyJson() << Edit([](auto& vm) { return vm.setScreenTimeLimit(90); })
+        QTest::newRow("a limit") << policyJson() << Edit([](auto& vm) { return vm.policyEditor().submit(PolicyUpdate().set(CodingKeys::screenTimeLimitMinutes, qint64(90))); })
                                  << "Weekdays limit changed on Mac" << canonical({{"screen_time_limit_minutes", 120}});
         QTest::newRow("an override where none was")
-            << policyJson() << Edit([](auto& vm) { return vm.setDayLimit(0, 60); }) << "Monday limit changed on Mac"
+            << policyJson() << Edit([](auto& vm) { return vm.policyEditor().submit(PolicyUpdate().set(CodingKeys::screenTimeMonMinutes, qint64(60))); }) << "Monday limit changed on Mac"
             << canonical({{"screen_time_mon_minutes", nullptr}});
         QTest::newRow("an override removed")
-            << withMonday << Edit([](auto& vm) { return vm.clearDayLimit(0); }) << "Monday limit changed on Mac"
+            << withMonday << Edit([](auto& vm) { return vm.policyEditor().submit(PolicyUpdate().clear(CodingKeys::screenTimeMonMinutes)); }) << "Monday limit changed on Mac"
             << canonical({{"screen_time_mon_minutes", 45}});
         QTest::newRow("a pair reset") << withWeekend
-                                      << Edit([](auto& vm) { return vm.clearDowntimeWeekendOverride(); })
+                                      << Edit([](auto& vm) { return vm.policyEditor().submit(PolicyUpdate().clear(CodingKeys::downtimeWeekendStart).clear(CodingKeys::downtimeWeekendEnd)); })
                                       << "2 settings changed on Mac"
                                       << canonical({{"downtime_weekend_start", "22:30"}, {"downtime_weekend_end", "08:00"}});
         // A field sent with the value it already had is not taken back.
         QTest::newRow("only what changed")
             << policyJson()
             << Edit([](auto& vm) {
-                   return vm.updatePolicy(PolicyUpdate()
+                   return vm.policyEditor().submit(PolicyUpdate()
                                               .set(CodingKeys::screenTimeLimitMinutes, qint64(120))
                                               .set(CodingKeys::downtimeStart, QStringLiteral("22:00")));
                })
@@ -118,16 +118,16 @@ private slots:
         QCOMPARE(lastBody("PUT", policyPath), undoBody);
         QCOMPARE(history().outcome(), QStringLiteral("Undone: ") + named);
         QVERIFY(!history().canUndo());  // nor is the undo itself undoable
-        QTRY_VERIFY(vm.policy() == Policy::fromJson(before));
+        QTRY_VERIFY(vm.policyEditor().policy() == Policy::fromJson(before));
     }
 
     void undoGoesBackNewestFirst()
     {
         DeviceDetailViewModel vm(deviceId);
         QVERIFY(DetailFixture::load(vm));
-        QVERIFY(runTask(vm.setScreenTimeLimit(90)).finished);
+        QVERIFY(runTask(vm.policyEditor().submit(PolicyUpdate().set(CodingKeys::screenTimeLimitMinutes, qint64(90)))).finished);
         f.route("PATCH", devicePath, answer(deviceJson("Study Mac")));
-        QVERIFY(runTask(vm.updateDeviceName(QStringLiteral("Study Mac"), QStringLiteral("Alex"))).finished);
+        QVERIFY(runTask(vm.rename(QStringLiteral("Study Mac"), QStringLiteral("Alex"))).finished);
         QCOMPARE(history().lastChange(), QStringLiteral("Mac renamed to Study Mac"));
 
         QVERIFY(runTask(history().undo()).finished);
@@ -143,7 +143,7 @@ private slots:
         DeviceDetailViewModel vm(deviceId);
         QVERIFY(DetailFixture::load(vm));
         f.route("DELETE", activitiesPath + QStringLiteral("/a1"), answer({{"ok", true}}));
-        QVERIFY(runTask(vm.deleteActivity(vm.activities().front())).finished);
+        QVERIFY(runTask(vm.activities().remove(vm.activities().list().front().id)).finished);
         QCOMPARE(history().lastChange(), QStringLiteral("Activity Piano deleted on Mac"));
 
         json again = activityJson("new1", 2, "16:00");
@@ -152,8 +152,8 @@ private slots:
         again.erase("id");
         QCOMPARE(lastBody("POST", activitiesPath), canonical(again));
         // The screen shows it again, under its new id.
-        QTRY_COMPARE(vm.activities().size(), size_t(1));
-        QCOMPARE(vm.activities().front().id, QStringLiteral("new1"));
+        QTRY_COMPARE(vm.activities().list().size(), size_t(1));
+        QCOMPARE(vm.activities().list().front().id, QStringLiteral("new1"));
     }
 
     void failedUndoCanBeTriedAgain()
@@ -161,7 +161,7 @@ private slots:
         DeviceDetailViewModel vm(deviceId);
         QVERIFY(DetailFixture::load(vm));
         f.route("PATCH", devicePath, answer(deviceJson("Study Mac")));
-        QVERIFY(runTask(vm.updateDeviceName(QStringLiteral("Study Mac"), QStringLiteral("Alex"))).finished);
+        QVERIFY(runTask(vm.rename(QStringLiteral("Study Mac"), QStringLiteral("Alex"))).finished);
         f.route("PATCH", devicePath, failure(500));
         QVERIFY(runTask(history().undo()).finished);
         QCOMPARE(history().outcome(), QStringLiteral("Not undone: Server error: 500"));
