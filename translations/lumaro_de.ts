@@ -535,7 +535,7 @@ Die eingebettete Schrift Material Icons ist © Google LLC, unter der Apache-Lize
     </message>
     <message>
         <source>Device not renamed yet; it is sent again by itself: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Gerät noch nicht umbenannt; die Änderung wird von selbst erneut gesendet: %1</translation>
     </message>
 </context>
 <context>
@@ -817,15 +817,15 @@ Die eingebettete Schrift Material Icons ist © Google LLC, unter der Apache-Lize
     </message>
     <message>
         <source>Discard</source>
-        <translation type="unfinished"></translation>
+        <translation>Verwerfen</translation>
     </message>
     <message>
         <source>Discard changes to %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Änderungen an %1 verwerfen</translation>
     </message>
     <message>
         <source>Not saved yet, sent again by itself: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Noch nicht gespeichert, wird von selbst erneut gesendet: %1</translation>
     </message>
 </context>
 <context>
@@ -1006,25 +1006,25 @@ Die eingebettete Schrift Material Icons ist © Google LLC, unter der Apache-Lize
     <name>PolicyEditor</name>
     <message>
         <source>Waiting for connection</source>
-        <translation type="unfinished"></translation>
+        <translation>Warten auf Verbindung</translation>
     </message>
     <message>
         <source>Waiting for the service</source>
-        <translation type="unfinished"></translation>
+        <translation>Warten auf den Dienst</translation>
     </message>
     <message numerus="yes">
         <source>Waiting for connection · next try in %n s</source>
         <extracomment>%n counts seconds until the change is sent again.</extracomment>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>Warten auf Verbindung · nächster Versuch in %n s</numerusform>
+            <numerusform>Warten auf Verbindung · nächster Versuch in %n s</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Waiting for the service · next try in %n s</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>Warten auf den Dienst · nächster Versuch in %n s</numerusform>
+            <numerusform>Warten auf den Dienst · nächster Versuch in %n s</numerusform>
         </translation>
     </message>
 </context>

@@ -535,7 +535,7 @@ La fuente integrada Material Icons es © Google LLC, con licencia Apache 2.0.</t
     </message>
     <message>
         <source>Device not renamed yet; it is sent again by itself: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>El dispositivo aún no se ha renombrado; el cambio se reenviará solo: %1</translation>
     </message>
 </context>
 <context>
@@ -817,15 +817,15 @@ La fuente integrada Material Icons es © Google LLC, con licencia Apache 2.0.</t
     </message>
     <message>
         <source>Discard</source>
-        <translation type="unfinished"></translation>
+        <translation>Descartar</translation>
     </message>
     <message>
         <source>Discard changes to %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Descartar los cambios en %1</translation>
     </message>
     <message>
         <source>Not saved yet, sent again by itself: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Aún no guardado, se reenviará solo: %1</translation>
     </message>
 </context>
 <context>
@@ -1006,25 +1006,25 @@ La fuente integrada Material Icons es © Google LLC, con licencia Apache 2.0.</t
     <name>PolicyEditor</name>
     <message>
         <source>Waiting for connection</source>
-        <translation type="unfinished"></translation>
+        <translation>Esperando conexión</translation>
     </message>
     <message>
         <source>Waiting for the service</source>
-        <translation type="unfinished"></translation>
+        <translation>Esperando al servicio</translation>
     </message>
     <message numerus="yes">
         <source>Waiting for connection · next try in %n s</source>
         <extracomment>%n counts seconds until the change is sent again.</extracomment>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>Esperando conexión · nuevo intento en %n s</numerusform>
+            <numerusform>Esperando conexión · nuevo intento en %n s</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Waiting for the service · next try in %n s</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>Esperando al servicio · nuevo intento en %n s</numerusform>
+            <numerusform>Esperando al servicio · nuevo intento en %n s</numerusform>
         </translation>
     </message>
 </context>

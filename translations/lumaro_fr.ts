@@ -535,7 +535,7 @@ La police intégrée Material Icons est © Google LLC, sous licence Apache 2.0.<
     </message>
     <message>
         <source>Device not renamed yet; it is sent again by itself: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Appareil pas encore renommé ; la modification sera renvoyée automatiquement : %1</translation>
     </message>
 </context>
 <context>
@@ -817,15 +817,15 @@ La police intégrée Material Icons est © Google LLC, sous licence Apache 2.0.<
     </message>
     <message>
         <source>Discard</source>
-        <translation type="unfinished"></translation>
+        <translation>Abandonner</translation>
     </message>
     <message>
         <source>Discard changes to %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Abandonner les modifications de %1</translation>
     </message>
     <message>
         <source>Not saved yet, sent again by itself: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Pas encore enregistré, renvoyé automatiquement : %1</translation>
     </message>
 </context>
 <context>
@@ -1006,25 +1006,25 @@ La police intégrée Material Icons est © Google LLC, sous licence Apache 2.0.<
     <name>PolicyEditor</name>
     <message>
         <source>Waiting for connection</source>
-        <translation type="unfinished"></translation>
+        <translation>En attente de connexion</translation>
     </message>
     <message>
         <source>Waiting for the service</source>
-        <translation type="unfinished"></translation>
+        <translation>En attente du service</translation>
     </message>
     <message numerus="yes">
         <source>Waiting for connection · next try in %n s</source>
         <extracomment>%n counts seconds until the change is sent again.</extracomment>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>En attente de connexion · nouvel essai dans %n s</numerusform>
+            <numerusform>En attente de connexion · nouvel essai dans %n s</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Waiting for the service · next try in %n s</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>En attente du service · nouvel essai dans %n s</numerusform>
+            <numerusform>En attente du service · nouvel essai dans %n s</numerusform>
         </translation>
     </message>
 </context>
