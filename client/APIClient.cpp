@@ -323,6 +323,7 @@ QCoro::Task<QByteArray> APIClient::send(QString method, QString path, std::optio
             const std::optional<QDateTime> date = answerDate(raw->rawHeader("Date"));
             emit changeAccepted(method, path, date.value_or(Clock::now()));
         }
+        emit serviceAnswered();
         co_return answer;
     }
 
@@ -333,7 +334,7 @@ QCoro::Task<QByteArray> APIClient::send(QString method, QString path, std::optio
         // Not the service's error body (an HTML page, a list of problems, nothing).
     }
     if (detail)
-        throw APIError::server(*detail);
+        throw APIError::server(*detail, status);
     throw APIError::httpError(status);
 }
 

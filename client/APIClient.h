@@ -114,6 +114,10 @@ signals:
     // clock when it arrived instead, which is right only as far as the two
     // clocks agree. Emitted before the caller resumes.
     void changeAccepted(const QString& method, const QString& path, const QDateTime& answeredAt);
+    // Some request got a 2xx answer: the service is reachable and working,
+    // so changes waiting to be sent again need not wait longer. Emitted
+    // before the caller resumes.
+    void serviceAnswered();
 
 private:
     APIClient();

@@ -29,7 +29,8 @@ public:
     enum class Unanswered { closed, timedOut, unreadable };
 
     static APIError httpError(qint64 status) { return {Kind::httpError, status, {}}; }
-    static APIError server(const QString& detail) { return {Kind::server, 0, detail}; }
+    // The service's own text for a failing status.
+    static APIError server(const QString& detail, qint64 status = 0) { return {Kind::server, status, detail}; }
     static APIError invalidURL() { return {Kind::invalidURL, 0, {}}; }
     static APIError invalidResponse() { return {Kind::invalidResponse, 0, {}}; }
     static APIError unauthorized() { return {Kind::unauthorized, 0, {}}; }
@@ -52,11 +53,13 @@ public:
 
     Kind kind() const { return m_kind; }
     qint64 statusCode() const { return m_status; }
+    // Why an outcomeUnknown went unanswered; meaningless for other kinds.
+    Unanswered unanswered() const { return m_why; }
     QString errorDescription() const { return text(); }
 
 private:
     APIError(Kind kind, qint64 status, const QString& detail, Unanswered why = Unanswered::closed)
-        : LumaroError(describe(kind, status, detail, why)), m_kind(kind), m_status(status) {}
+        : LumaroError(describe(kind, status, detail, why)), m_kind(kind), m_status(status), m_why(why) {}
 
     static QString describe(Kind kind, qint64 status, const QString& detail, Unanswered why)
     {
@@ -90,6 +93,7 @@ private:
 
     Kind m_kind;
     qint64 m_status;
+    Unanswered m_why;
 };
 
 // The network failed (no connection, TLS, cancelled): Qt's own description.
@@ -140,4 +144,29 @@ inline bool failedToReach(const std::exception& e)
     if (const auto* api = dynamic_cast<const APIError*>(&e))
         return api->kind() == APIError::Kind::timedOut;
     return false;
+}
+
+// A failure that a later attempt of the same request may well not meet:
+// nothing got through, no answer came in time, the connection dropped before
+// the answer, or the service failed on its side (5xx). Only requests that
+// give the same result when repeated (a partial update, a rename) may be sent
+// again on its strength; a refusal (4xx) or an unreadable answer would only
+// come back.
+inline bool worthRepeating(const std::exception& e)
+{
+    if (failedToReach(e))
+        return true;
+    const auto* api = dynamic_cast<const APIError*>(&e);
+    if (!api)
+        return false;
+    switch (api->kind()) {
+    case APIError::Kind::outcomeUnknown:
+        // An unreadable answer came whole and would come again.
+        return api->unanswered() != APIError::Unanswered::unreadable;
+    case APIError::Kind::httpError:
+    case APIError::Kind::server:
+        return api->statusCode() >= 500 && api->statusCode() <= 599;
+    default:
+        return false;
+    }
 }

@@ -12,7 +12,8 @@ SectionCard {
     required property DeviceDetailViewModel vm
 
     readonly property PolicyEditor editor: vm.policy
-    readonly property var policy: editor.values
+    // What the parent set shows until it is saved or discarded.
+    readonly property var policy: editor.rows.values
     readonly property PolicyRows rows: editor.rows
 
     title: qsTr("Downtime")
@@ -22,8 +23,11 @@ SectionCard {
             title: root.title
             saving: root.editor.downtimeSaving
             notSaved: root.editor.downtimeNotSaved
+            waiting: root.editor.downtimeWaiting
+            waitingText: root.editor.waitingText
             failure: root.editor.failure
             onRetryClicked: root.editor.retry()
+            onDiscardClicked: root.editor.discard("downtime")
         }
     }
 

@@ -82,6 +82,10 @@ void DeviceDetailViewModel::connectParts()
     // Faster while a change waits for the device; as a refresh, so a lasting
     // outage is not reported every 15 s.
     connect(&m_delivery, &Delivery::refreshWanted, this, [this] { refresh(); });
+    connect(&m_renameBackoff, &Backoff::due, this, [this] {
+        if (m_renameWaiting)
+            sendRename(m_renameWaiting->name.value_or(QString()), m_renameWaiting->childName.value_or(QString()), true);  // never throws
+    });
     m_bonus.setDeviceId(m_deviceId);
     m_activities.setDeviceId(m_deviceId);
     m_policy.setDeviceId(m_deviceId);
@@ -276,7 +280,7 @@ QCoro::QmlTask DeviceDetailViewModel::rename(const QString& name, const QString&
     return sendRename(name, childName);
 }
 
-QCoro::Task<void> DeviceDetailViewModel::sendRename(QString name, QString childName)
+QCoro::Task<void> DeviceDetailViewModel::sendRename(QString name, QString childName, bool automatic)
 {
     QPointer<DeviceDetailViewModel> self(this);
     ++m_renames;
@@ -288,6 +292,9 @@ QCoro::Task<void> DeviceDetailViewModel::sendRename(QString name, QString childN
         self->refreshSaving();
     });
     const DeviceUpdateRequest update{std::move(name), std::move(childName)};
+    // A new rename replaces the one waiting to be sent again.
+    m_renameWaiting.reset();
+    m_renameBackoff.stop();
     std::exception_ptr failure;
     try {
         Device answer = co_await APIClient::shared().updateDevice(m_deviceId, update, m_scope);
@@ -295,12 +302,35 @@ QCoro::Task<void> DeviceDetailViewModel::sendRename(QString name, QString childN
             co_return;
         // bonusUntil stays as loaded or granted; only a load re-reads it.
         ++m_deviceAnswers;
+        m_renameBackoff.reset();
         if (m_device)
             UndoHistory::shared().recordRename(*m_device, answer);
         setDevice(std::move(answer));
+        // The failure on show was this rename's: it is no longer true.
+        if (m_renameFailureShown && m_errors.message() == m_renameFailureShown)
+            m_errors.clear();
+        m_renameFailureShown.reset();
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure && self)
+    if (!failure || !self)
+        co_return;
+    bool repeat = false;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        repeat = worthRepeating(e);
+    } catch (...) {
+    }
+    if (!repeat) {
         m_errors.raise(failure, tr("Device not renamed: %1"));
+        co_return;
+    }
+    m_renameWaiting = update;
+    m_renameBackoff.schedule();
+    // A repeat failing the same way again has nothing new to say.
+    if (!automatic) {
+        m_errors.raise(failure, tr("Device not renamed yet; it is sent again by itself: %1"));
+        m_renameFailureShown = m_errors.message();
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "APIClient.h"
 #include "Activities.h"
+#include "Backoff.h"
 #include "BonusGrant.h"
 #include "Delivery.h"
 #include "ErrorState.h"
@@ -136,7 +137,7 @@ private:
     void setLoading(bool starts);
 
     QCoro::Task<void> fetch(bool isRefresh);
-    QCoro::Task<void> sendRename(QString name, QString childName);
+    QCoro::Task<void> sendRename(QString name, QString childName, bool automatic = false);
 
     QString m_deviceId;
     std::optional<Device> m_device;
@@ -153,6 +154,11 @@ private:
     BonusGrant m_bonus{m_errors, this};
     TodayFigures m_today{this};
     Delivery m_delivery{Deliveries::shared(), this};
+    // A rename that failed for want of the service, sent again by
+    // m_renameBackoff while this screen lives (a rename is safe to repeat).
+    std::optional<DeviceUpdateRequest> m_renameWaiting;
+    Backoff m_renameBackoff{this};
+    std::optional<QString> m_renameFailureShown;
     // Counts the answers to renames, so a load that started before one does
     // not put the older device back.
     quint64 m_deviceAnswers = 0;

@@ -2,15 +2,45 @@
 
 #include "OutcomeUnknown.h"
 #include "ErrorState.h"
+#include "Errors.h"
 
 #include <QJSEngine>
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
+
+namespace {
+
+bool repeatable(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        return worthRepeating(e);
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace
 
 PolicyEditQueue::PolicyEditQueue(QString deviceId, QObject* parent)
     : QObject(parent), m_deviceId(std::move(deviceId))
 {
+    connect(&m_backoff, &Backoff::due, this, [this] {
+        if (m_running || !m_failure)
+            return;
+        m_automatic = true;
+        retry();  // never throws; the outcome shows in the queue's state
+    });
+}
+
+std::optional<PolicyUpdate> PolicyEditQueue::pending() const
+{
+    if (!m_sending && !m_waiting)
+        return std::nullopt;
+    return merged(m_sending, m_waiting);
 }
 
 PolicyUpdate PolicyEditQueue::merged(const std::optional<PolicyUpdate>& older, const std::optional<PolicyUpdate>& newer)
@@ -38,7 +68,33 @@ PolicyEditQueue::State PolicyEditQueue::stateOf(const std::set<CodingKeys>& keys
                           std::inserter(touched, touched.begin()));
     if (touched.empty())
         return State::idle;
-    return m_failure ? State::failed : State::saving;
+    if (!m_failure)
+        return State::saving;
+    return m_repeating ? State::waiting : State::failed;
+}
+
+void PolicyEditQueue::discard(const std::set<CodingKeys>& keys)
+{
+    // The update on the wire cannot be called back, but what it carries is
+    // no longer the parent's: its failure must not bring those fields back,
+    // and the controls show the service's values at once.
+    if (m_sending) {
+        for (CodingKeys key : keys)
+            m_sending->entries.erase(key);
+    }
+    if (m_waiting) {
+        for (CodingKeys key : keys)
+            m_waiting->entries.erase(key);
+    }
+    if (m_waiting && m_waiting->empty()) {
+        m_waiting.reset();
+        if (!m_running) {
+            // Nothing is left to send again.
+            m_failure.reset();
+            m_backoff.reset();
+        }
+    }
+    emit stateChanged();
 }
 
 QCoro::Task<void> PolicyEditQueue::submit(PolicyUpdate update)
@@ -62,8 +118,14 @@ QCoro::Task<void> PolicyEditQueue::retry()
 // The queue lives until the process ends, so nothing here can find it gone.
 QCoro::Task<void> PolicyEditQueue::run()
 {
+    const bool automatic = std::exchange(m_automatic, false);
     m_running = true;
-    m_failure.reset();
+    // A repeat keeps the section waiting, with its reason, Retry and Discard
+    // in place: they would otherwise vanish under the parent's pointer at
+    // every attempt.
+    if (!automatic)
+        m_failure.reset();
+    m_backoff.stop();
     emit stateChanged();
     while (m_waiting) {
         m_sending = std::move(m_waiting);
@@ -74,7 +136,9 @@ QCoro::Task<void> PolicyEditQueue::run()
             ++m_answers;
             const PolicyUpdate sent = std::move(*m_sending);
             m_sending.reset();
-            emit saved(sent, answer);
+            m_failure.reset();
+            if (!sent.empty())
+                emit saved(sent, answer);
             emit answered(answer);
         } catch (...) {
             failure = std::current_exception();
@@ -83,14 +147,35 @@ QCoro::Task<void> PolicyEditQueue::run()
             // Kept under whatever was edited meanwhile, which is newer.
             m_waiting = merged(m_sending, m_waiting);
             m_sending.reset();
+            if (m_waiting->empty()) {
+                // All it carried was discarded meanwhile: nothing failed that matters.
+                m_waiting.reset();
+                m_failure.reset();
+                m_backoff.reset();
+                m_running = false;
+                emit stateChanged();
+                co_return;
+            }
             m_failure = ErrorState::describe(failure);
+            m_repeating = repeatable(failure);
+            m_unreachable = !ErrorState::headingFor(failure).isEmpty();
             m_running = false;
             emit stateChanged();
-            emit sendFailed(failure);
+            // A repeat failing again for want of the service says nothing
+            // new: the section's state says it, without a banner every time.
+            if (!(automatic && m_repeating))
+                emit sendFailed(failure);
             if (outcomeUnknown(failure))
                 co_await reload();
+            // Only after the reload, whose own answer must not count as the
+            // service coming back; a send or a discard meanwhile has taken over.
+            if (m_repeating && m_failure && m_waiting && !m_running) {
+                m_backoff.schedule();
+                emit stateChanged();
+            }
             co_return;
         }
+        m_backoff.reset();
         emit stateChanged();
     }
     m_running = false;

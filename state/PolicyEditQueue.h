@@ -1,6 +1,7 @@
 #pragma once
 
 #include "APIClient.h"
+#include "Backoff.h"
 #include "Policy.h"
 
 #include <QObject>
@@ -21,13 +22,18 @@ class QJSEngine;
 // that made them: closing the detail screen must not lose an edit. One update
 // is sent at a time; edits made meanwhile merge into the one waiting, the
 // later action on a field winning. A failed update is kept, merged under the
-// waiting one, until a retry or the next edit sends it.
+// waiting one, until a retry or the next edit sends it; when it failed for
+// want of the service (no connection, no answer in time, a 5xx) the queue
+// sends it again by itself, a partial update being safe to repeat. A
+// refusal waits for the parent.
 class PolicyEditQueue final : public QObject
 {
     Q_OBJECT
 
 public:
-    enum class State { idle, saving, failed };
+    // waiting: failed for want of the service, sent again by itself;
+    // failed: refused, or not worth repeating, until the parent acts.
+    enum class State { idle, saving, waiting, failed };
 
     explicit PolicyEditQueue(QString deviceId, QObject* parent = nullptr);
 
@@ -36,6 +42,14 @@ public:
     bool isSending() const { return m_running; }
     // The text of the last failed send while its update waits for a retry.
     const std::optional<QString>& failure() const { return m_failure; }
+    // The failure is one the queue repeats by itself.
+    bool isRepeating() const { return m_failure && m_repeating; }
+    // The failure was that nothing got through to the service.
+    bool unreachable() const { return m_failure && m_unreachable; }
+    // When the next attempt of a repeated send is due; invalid while none is.
+    const QDateTime& nextAttempt() const { return m_backoff.nextAttempt(); }
+    // Every edit not yet confirmed: the one on the wire under those made since.
+    std::optional<PolicyUpdate> pending() const;
     // Fields edited and not yet confirmed by the service (sent, waiting or failed).
     int unsavedCount() const;
     // How the edits touching any of these keys stand.
@@ -50,6 +64,10 @@ public:
     QCoro::Task<void> submit(PolicyUpdate update);
     // Sends a failed update (with anything waiting) again; nothing when none failed.
     QCoro::Task<void> retry();
+    // Drops the edits of these fields, so the service's values show again.
+    // One on the wire cannot be called back: if the service takes it, its
+    // answer shows it.
+    void discard(const std::set<CodingKeys>& keys);
 
     // `newer` wins for every field it sets or clears.
     static PolicyUpdate merged(const std::optional<PolicyUpdate>& older, const std::optional<PolicyUpdate>& newer);
@@ -72,7 +90,12 @@ private:
     std::optional<PolicyUpdate> m_waiting;
     std::optional<QString> m_failure;
     bool m_running = false;
+    bool m_repeating = false;
+    // The next run is the backoff's, not the parent's.
+    bool m_automatic = false;
+    bool m_unreachable = false;
     quint64 m_answers = 0;
+    Backoff m_backoff{this};
     // Never cancelled: the sends outlive every screen.
     RequestScope m_scope = RequestScope::create();
 };

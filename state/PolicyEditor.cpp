@@ -1,8 +1,10 @@
 #include "PolicyEditor.h"
 
+#include "Clock.h"
 #include "PolicyMaps.h"
 
 #include <QDebug>
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -18,6 +20,8 @@ QCoro::Task<void> nothing()
 PolicyEditor::PolicyEditor(ErrorState& errors, QObject* parent)
     : QObject(parent), m_errors(errors)
 {
+    m_tick.setInterval(1000);
+    connect(&m_tick, &QTimer::timeout, this, &PolicyEditor::waitingTextChanged);
     setDeviceId(QString());
 }
 
@@ -42,7 +46,16 @@ void PolicyEditor::setDeviceId(const QString& id)
             && m_errors.message())
             m_errors.clear();
     });
+    connect(m_edits, &PolicyEditQueue::stateChanged, this, [this] {
+        showRows();
+        if (m_edits->isRepeating() && !m_tick.isActive())
+            m_tick.start();
+        else if (!m_edits->isRepeating())
+            m_tick.stop();
+        emit waitingTextChanged();
+    });
     connect(m_edits, &PolicyEditQueue::stateChanged, this, &PolicyEditor::stateChanged);
+    showRows();
     emit stateChanged();
 }
 
@@ -51,8 +64,35 @@ void PolicyEditor::setPolicy(std::optional<Policy> value)
     if (m_policy == value)
         return;
     m_policy = std::move(value);
-    m_rows.setPolicy(m_policy.value_or(Policy()));
+    showRows();
     emit policyChanged();
+}
+
+void PolicyEditor::showRows()
+{
+    Policy shown = m_policy.value_or(Policy());
+    if (const auto pending = m_edits->pending()) {
+        for (const auto& [key, value] : pending->entries) {
+            if (const PolicyField* field = policyField(key))
+                field->write(shown, value);
+        }
+    }
+    m_rows.setPolicy(std::move(shown));
+}
+
+QString PolicyEditor::waitingText() const
+{
+    if (!m_edits->isRepeating())
+        return {};
+    const QDateTime& next = m_edits->nextAttempt();
+    const bool unreachable = m_edits->unreachable();
+    if (!next.isValid())
+        return unreachable ? tr("Waiting for connection") : tr("Waiting for the service");
+    // Rounded up, so the count never shows 0 while the attempt is still ahead.
+    const int seconds = int(std::max<qint64>(1, (Clock::now().msecsTo(next) + 999) / 1000));
+    //: %n counts seconds until the change is sent again.
+    return unreachable ? tr("Waiting for connection · next try in %n s", nullptr, seconds)
+                       : tr("Waiting for the service · next try in %n s", nullptr, seconds);
 }
 
 QVariant PolicyEditor::policyValue() const
@@ -102,4 +142,14 @@ QCoro::QmlTask PolicyEditor::update(const QVariantMap& changes)
 QCoro::QmlTask PolicyEditor::retry()
 {
     return m_edits->retry();
+}
+
+void PolicyEditor::discard(const QString& section)
+{
+    if (section == QLatin1String("downtime"))
+        m_edits->discard(policySection(PolicyField::Section::downtime));
+    else if (section == QLatin1String("screenTime"))
+        m_edits->discard(policySection(PolicyField::Section::screenTime));
+    else
+        qWarning() << "PolicyEditor: no section" << section << "- nothing discarded";
 }

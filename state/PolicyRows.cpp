@@ -1,6 +1,7 @@
 #include "PolicyRows.h"
 
 #include "DayLimit.h"
+#include "PolicyMaps.h"
 #include "UsageEntry.h"
 
 #include <QLocale>
@@ -32,6 +33,11 @@ QString dayFieldName(int day)
 }
 
 }  // namespace
+
+QVariantMap PolicyRows::values() const
+{
+    return PolicyMaps::toVariant(m_policy);
+}
 
 QVariantList PolicyRows::days() const
 {

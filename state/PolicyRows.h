@@ -13,13 +13,17 @@
 // What the downtime and screen-time editors show for the policy of one
 // device: the weekday and weekend windows with their fall-back to the
 // default window, the weekend figure and the seven per-day rows. The policy
-// editor hands it each policy it shows. Not final: QML's registration derives from it.
+// editor hands it the service's policy with the unsaved edits over it, so a
+// control shows what the parent set until it is saved or discarded. Not
+// final: QML's registration derives from it.
 class PolicyRows : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The policy editor holds one.")
 
+    // Every field as the controls show it, keyed as the editor's `values`.
+    Q_PROPERTY(QVariantMap values READ values NOTIFY policyChanged)
     // The window times the weekday and weekend rows show: the override, else the default.
     Q_PROPERTY(QString weekdayStart READ weekdayStart NOTIFY policyChanged)
     Q_PROPERTY(QString weekdayEnd READ weekdayEnd NOTIFY policyChanged)
@@ -53,6 +57,7 @@ public:
     const Policy& policy() const { return m_policy; }
     void setPolicy(Policy policy);
 
+    QVariantMap values() const;
     QString weekdayStart() const { return windowTime(policy().downtimeWeekdayStart, policy().downtimeStart); }
     QString weekdayEnd() const { return windowTime(policy().downtimeWeekdayEnd, policy().downtimeEnd); }
     QString weekendStart() const { return windowTime(policy().downtimeWeekendStart, policy().downtimeStart); }

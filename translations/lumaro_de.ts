@@ -533,6 +533,10 @@ Die eingebettete Schrift Material Icons ist © Google LLC, unter der Apache-Lize
         <source>Device not renamed: %1</source>
         <translation>Gerät nicht umbenannt: %1</translation>
     </message>
+    <message>
+        <source>Device not renamed yet; it is sent again by itself: %1</source>
+        <translation>Gerät noch nicht umbenannt; die Änderung wird von selbst erneut gesendet: %1</translation>
+    </message>
 </context>
 <context>
     <name>DeviceInfoSection</name>
@@ -811,6 +815,18 @@ Die eingebettete Schrift Material Icons ist © Google LLC, unter der Apache-Lize
         <source>Not saved: %1</source>
         <translation>Nicht gespeichert: %1</translation>
     </message>
+    <message>
+        <source>Discard</source>
+        <translation>Verwerfen</translation>
+    </message>
+    <message>
+        <source>Discard changes to %1</source>
+        <translation>Änderungen an %1 verwerfen</translation>
+    </message>
+    <message>
+        <source>Not saved yet, sent again by itself: %1</source>
+        <translation>Noch nicht gespeichert, wird von selbst erneut gesendet: %1</translation>
+    </message>
 </context>
 <context>
     <name>ErrorBanner</name>
@@ -984,6 +1000,32 @@ Die eingebettete Schrift Material Icons ist © Google LLC, unter der Apache-Lize
     <message>
         <source>Select a device to see and change its rules</source>
         <translation>Wählen Sie ein Gerät, um seine Regeln zu sehen und zu ändern</translation>
+    </message>
+</context>
+<context>
+    <name>PolicyEditor</name>
+    <message>
+        <source>Waiting for connection</source>
+        <translation>Warten auf Verbindung</translation>
+    </message>
+    <message>
+        <source>Waiting for the service</source>
+        <translation>Warten auf den Dienst</translation>
+    </message>
+    <message numerus="yes">
+        <source>Waiting for connection · next try in %n s</source>
+        <extracomment>%n counts seconds until the change is sent again.</extracomment>
+        <translation>
+            <numerusform>Warten auf Verbindung · nächster Versuch in %n s</numerusform>
+            <numerusform>Warten auf Verbindung · nächster Versuch in %n s</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Waiting for the service · next try in %n s</source>
+        <translation>
+            <numerusform>Warten auf den Dienst · nächster Versuch in %n s</numerusform>
+            <numerusform>Warten auf den Dienst · nächster Versuch in %n s</numerusform>
+        </translation>
     </message>
 </context>
 <context>

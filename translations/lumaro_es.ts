@@ -533,6 +533,10 @@ La fuente integrada Material Icons es © Google LLC, con licencia Apache 2.0.</t
         <source>Device not renamed: %1</source>
         <translation>Dispositivo no renombrado: %1</translation>
     </message>
+    <message>
+        <source>Device not renamed yet; it is sent again by itself: %1</source>
+        <translation>El dispositivo aún no se ha renombrado; el cambio se reenviará solo: %1</translation>
+    </message>
 </context>
 <context>
     <name>DeviceInfoSection</name>
@@ -811,6 +815,18 @@ La fuente integrada Material Icons es © Google LLC, con licencia Apache 2.0.</t
         <source>Not saved: %1</source>
         <translation>No guardado: %1</translation>
     </message>
+    <message>
+        <source>Discard</source>
+        <translation>Descartar</translation>
+    </message>
+    <message>
+        <source>Discard changes to %1</source>
+        <translation>Descartar los cambios en %1</translation>
+    </message>
+    <message>
+        <source>Not saved yet, sent again by itself: %1</source>
+        <translation>Aún no guardado, se reenviará solo: %1</translation>
+    </message>
 </context>
 <context>
     <name>ErrorBanner</name>
@@ -984,6 +1000,32 @@ La fuente integrada Material Icons es © Google LLC, con licencia Apache 2.0.</t
     <message>
         <source>Select a device to see and change its rules</source>
         <translation>Selecciona un dispositivo para ver y cambiar sus reglas</translation>
+    </message>
+</context>
+<context>
+    <name>PolicyEditor</name>
+    <message>
+        <source>Waiting for connection</source>
+        <translation>Esperando conexión</translation>
+    </message>
+    <message>
+        <source>Waiting for the service</source>
+        <translation>Esperando al servicio</translation>
+    </message>
+    <message numerus="yes">
+        <source>Waiting for connection · next try in %n s</source>
+        <extracomment>%n counts seconds until the change is sent again.</extracomment>
+        <translation>
+            <numerusform>Esperando conexión · nuevo intento en %n s</numerusform>
+            <numerusform>Esperando conexión · nuevo intento en %n s</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Waiting for the service · next try in %n s</source>
+        <translation>
+            <numerusform>Esperando al servicio · nuevo intento en %n s</numerusform>
+            <numerusform>Esperando al servicio · nuevo intento en %n s</numerusform>
+        </translation>
     </message>
 </context>
 <context>

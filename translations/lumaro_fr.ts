@@ -533,6 +533,10 @@ La police intégrée Material Icons est © Google LLC, sous licence Apache 2.0.<
         <source>Device not renamed: %1</source>
         <translation>Appareil non renommé : %1</translation>
     </message>
+    <message>
+        <source>Device not renamed yet; it is sent again by itself: %1</source>
+        <translation>Appareil pas encore renommé ; la modification sera renvoyée automatiquement : %1</translation>
+    </message>
 </context>
 <context>
     <name>DeviceInfoSection</name>
@@ -811,6 +815,18 @@ La police intégrée Material Icons est © Google LLC, sous licence Apache 2.0.<
         <source>Not saved: %1</source>
         <translation>Non enregistré : %1</translation>
     </message>
+    <message>
+        <source>Discard</source>
+        <translation>Abandonner</translation>
+    </message>
+    <message>
+        <source>Discard changes to %1</source>
+        <translation>Abandonner les modifications de %1</translation>
+    </message>
+    <message>
+        <source>Not saved yet, sent again by itself: %1</source>
+        <translation>Pas encore enregistré, renvoyé automatiquement : %1</translation>
+    </message>
 </context>
 <context>
     <name>ErrorBanner</name>
@@ -984,6 +1000,32 @@ La police intégrée Material Icons est © Google LLC, sous licence Apache 2.0.<
     <message>
         <source>Select a device to see and change its rules</source>
         <translation>Sélectionnez un appareil pour voir et modifier ses règles</translation>
+    </message>
+</context>
+<context>
+    <name>PolicyEditor</name>
+    <message>
+        <source>Waiting for connection</source>
+        <translation>En attente de connexion</translation>
+    </message>
+    <message>
+        <source>Waiting for the service</source>
+        <translation>En attente du service</translation>
+    </message>
+    <message numerus="yes">
+        <source>Waiting for connection · next try in %n s</source>
+        <extracomment>%n counts seconds until the change is sent again.</extracomment>
+        <translation>
+            <numerusform>En attente de connexion · nouvel essai dans %n s</numerusform>
+            <numerusform>En attente de connexion · nouvel essai dans %n s</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Waiting for the service · next try in %n s</source>
+        <translation>
+            <numerusform>En attente du service · nouvel essai dans %n s</numerusform>
+            <numerusform>En attente du service · nouvel essai dans %n s</numerusform>
+        </translation>
     </message>
 </context>
 <context>

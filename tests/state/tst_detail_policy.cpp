@@ -108,7 +108,7 @@ private slots:
         QCOMPARE(vm.errors().message(), std::optional<QString>("Server error: 500"));
         QVERIFY(!vm.isSaving());
         QTest::qWait(50);
-        QCOMPARE(puts().size(), 1);  // the waiting edit does not go out on its own
+        QCOMPARE(puts().size(), 1);  // the waiting edit does not go out before the first delay
 
         // The next edit carries the failed one and the waiting one along.
         f.route("PUT", policyPath, answer(policyJson(45)));
@@ -123,25 +123,28 @@ private slots:
     }
 
     // A send that went out and got no readable answer may have been applied:
-    // the controls show what the service holds now, the text says the
-    // outcome is unknown, and the edit stays to be sent again.
+    // the service's policy is read again, the text says the outcome is
+    // unknown, and the edit stays to be sent again: by itself after no
+    // answer in time, on Retry after an unreadable one (which would come again).
     void unansweredSendShowsTheServicesValue_data()
     {
         QTest::addColumn<Response>("response");
         QTest::addColumn<QString>("error");
+        QTest::addColumn<bool>("repeated");
         Response stall = answer(policyJson(60));
         stall.action = Response::Action::Stall;
         QTest::newRow("no answer in time")
-            << stall << QStringLiteral("The service did not answer in time; the change may or may not have been applied.");
+            << stall << QStringLiteral("The service did not answer in time; the change may or may not have been applied.") << true;
         Response page = answer(policyJson(60));
         page.body = "<html>Saved</html>";
         QTest::newRow("unreadable answer")
-            << page << QStringLiteral("The service's answer could not be read; the change may or may not have been applied.");
+            << page << QStringLiteral("The service's answer could not be read; the change may or may not have been applied.") << false;
     }
     void unansweredSendShowsTheServicesValue()
     {
         QFETCH(Response, response);
         QFETCH(QString, error);
+        QFETCH(bool, repeated);
         APIClient::shared().setTransferTimeout(std::chrono::milliseconds(300));
         const auto restore = qScopeGuard([] { APIClient::shared().setTransferTimeout(APIClient::defaultTransferTimeout); });
         f.route("PUT", policyPath, response);
@@ -152,13 +155,16 @@ private slots:
         QTRY_VERIFY(vm.policyEditor().policy());
         QCOMPARE(vm.policyEditor().policy()->screenTimeLimitMinutes, 75);
         QCOMPARE(f.requestsTo("GET", policyPath).size(), 1);
-        QCOMPARE(puts().size(), 1);  // never sent again by itself
-        QVERIFY(vm.policyEditor().screenTimeNotSaved());  // kept, so nothing set is lost
+        QCOMPARE(puts().size(), 1);  // not before the first delay, if at all
+        // Kept, so nothing set is lost.
+        QCOMPARE(vm.policyEditor().screenTimeWaiting(), repeated);
+        QCOMPARE(vm.policyEditor().screenTimeNotSaved(), !repeated);
 
         f.route("PUT", policyPath, answer(policyJson(75)));
         QVERIFY(runTask(vm.policyEditor().retry()).finished);
         QCOMPARE(f.body(puts().last()), canonical({{"screen_time_limit_minutes", 75}}));
         QVERIFY(!vm.policyEditor().screenTimeNotSaved());
+        QVERIFY(!vm.policyEditor().screenTimeWaiting());
     }
 
     // What QML can hand the editor that is not a change of a field in the
@@ -271,11 +277,11 @@ private slots:
         QCOMPARE(PolicyEdits::shared().unsavedCount(), 0);
     }
 
-    // A failed send stays visible with its reason until a retry sends it,
+    // A refused send stays visible with its reason until a retry sends it,
     // together with what was edited meanwhile, in one request.
     void failedSendWaitsForRetry()
     {
-        f.route("PUT", policyPath, failure(503, "Down for maintenance", true));
+        f.route("PUT", policyPath, failure(409, "Down for maintenance", true));
         DeviceDetailViewModel vm(deviceId);
         startTask(vm.policyEditor().setField("downtimeStart", QStringLiteral("23:00")));
         QTRY_COMPARE(f.server->heldCount(), 1);

@@ -1,7 +1,8 @@
 // Policy edits as a parent makes them against the real service: they outlive
-// the detail screen, a failed one shows "Not saved" with the time the service
-// holds and goes out on "Retry", closing the window asks before unsent edits
-// are lost, and sign-in takes one press.
+// the detail screen, one made while the service is away stays on the control
+// and reaches the service by itself once it is back, closing the window asks
+// before unsent edits are lost, and sign-in takes one press.
+#include "Backoff.h"
 #include "ConsoleTest.h"
 #include "PolicyEditQueue.h"
 #include "ScriptedServer.h"
@@ -13,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 using json = nlohmann::json;
+using namespace std::chrono_literals;
 
 class PolicyEditsScreenTest : public ConsoleTest
 {
@@ -47,13 +49,17 @@ class PolicyEditsScreenTest : public ConsoleTest
                 .json()[key];
         return value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString();
     }
+    qint64 policyNumber(const char* key)
+    {
+        return service->authorizedGet(token, QStringLiteral("/api/v1/devices/") + deviceId + QStringLiteral("/policy"))
+            .json()
+            .value(key, qint64(-1));
+    }
     QString pickerTime(const char* name) const { return item(name)->property("shownTime").toString(); }
 
-
-
-    void shoot(const QString& name)
+    void shoot(const QString& name, const char* section = "downtimeSection")
     {
-        Ui::scrollTo(window, item("downtimeSection"));
+        Ui::scrollTo(window, item(section));
         Ui::screenshot(window, name + QStringLiteral("-light"));
         QGuiApplication::setPalette(Ui::darkPalette());
         QTest::qWait(50);
@@ -63,7 +69,12 @@ class PolicyEditsScreenTest : public ConsoleTest
     }
 
 private slots:
-    void initTestCase() { QVERIFY(dir.isValid()); }
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        // Short enough that the service, once back, is not waited for long.
+        Backoff::setDelays(200ms, 1s);
+    }
 
     void init()
     {
@@ -110,27 +121,74 @@ private slots:
         QCOMPARE(PolicyEdits::shared().unsavedCount(), 0);
     }
 
-    // With the service gone the edit fails: the section says so, the picker
-    // shows the time the service holds, and "Retry" saves it once it is back.
-    void failedEditShowsNotSavedUntilRetried()
+    // With the service gone the edit waits, shown on its control, with when
+    // the next try is; "Discard" returns the service's value, and the edit
+    // made again reaches the service by itself once it is back.
+    void unsentEditWaitsAndIsSentByItself_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::newRow("weekdays limit") << QStringLiteral("screenTime");
+        QTest::newRow("default start") << QStringLiteral("downtime");
+    }
+
+    void unsentEditWaitsAndIsSentByItself()
+    {
+        QFETCH(QString, section);
+        const bool limit = section == QLatin1String("screenTime");
+        const auto shownValue = [&] { return limit ? textOf("weekdaysStepperValue") : pickerTime("defaultStartPicker"); };
+        const auto edit = [&] { return limit ? press("weekdaysStepperIncrement") : (stepDefaultStart(), true); };
+        const auto status = [&](const char* part) { return item(section + QStringLiteral("EditStatus") + QLatin1String(part)); };
+        const qint64 savedLimit = policyNumber("screen_time_limit_minutes");
+        QVERIFY(launchSignedIn());
+        QVERIFY(openDevice(deviceId));
+        const QString before = shownValue();
+        service->stop();
+
+        QVERIFY(edit());
+        QTRY_VERIFY(Ui::isShown(status("Waiting")));
+        const QString chosen = shownValue();
+        QVERIFY(chosen != before);
+        QVERIFY2(Ui::text(status("Waiting")).startsWith(QStringLiteral("Waiting for connection · next try in ")),
+                 qPrintable(Ui::text(status("Waiting"))));
+        QVERIFY(!Ui::text(status("Failure")).isEmpty());
+        QVERIFY(!Ui::isShown(status("NotSaved")));
+        if (limit)
+            shoot(QStringLiteral("edit-waiting"), "screenTimeSection");
+        QVERIFY(press(status("Discard")));
+        QTRY_COMPARE(shownValue(), before);
+        QVERIFY(!Ui::isShown(status("Waiting")));
+        QCOMPARE(PolicyEdits::shared().unsavedCount(), 0);
+
+        QVERIFY(edit());
+        QTRY_VERIFY(Ui::isShown(status("Waiting")));
+        QCOMPARE(shownValue(), chosen);
+        QVERIFY(startService());
+        QTRY_VERIFY(!Ui::isShown(status("Waiting")));
+        QCOMPARE(shownValue(), chosen);
+        if (limit)
+            QCOMPARE(policyNumber("screen_time_limit_minutes"), savedLimit + 15);
+        else
+            QCOMPARE(policyText("downtime_start"), QStringLiteral("22:00"));
+        QTRY_COMPARE(PolicyEdits::shared().unsavedCount(), 0);
+    }
+
+    // A refusal is not tried again: "Not saved" with the service's reason,
+    // the parent's value still shown, until "Discard" returns the last one
+    // the service gave.
+    void refusedEditSaysNotSaved()
     {
         QVERIFY(launchSignedIn());
         QVERIFY(openDevice(deviceId));
-        service->stop();
-        stepDefaultStart();
-        QTRY_VERIFY(shown("downtimeEditStatusNotSaved"));
-        QVERIFY(!shown("downtimeEditStatusSaving"));
-        QVERIFY(!shown("screenTimeEditStatusNotSaved"));
-        QVERIFY(!textOf("downtimeEditStatusFailure").isEmpty());
-        QCOMPARE(pickerTime("defaultStartPicker"), QStringLiteral("21:00"));
-        shoot(QStringLiteral("edit-not-saved"));
-
-        QVERIFY(startService());
-        QVERIFY(press("downtimeEditStatusRetry"));
-        QTRY_COMPARE(pickerTime("defaultStartPicker"), QStringLiteral("22:00"));
-        QCOMPARE(policyText("downtime_start"), QStringLiteral("22:00"));
-        QTRY_VERIFY(!shown("downtimeEditStatusSaving"));
-        QVERIFY(!shown("downtimeEditStatusNotSaved"));
+        const QString before = textOf("weekdaysStepperValue");
+        QCOMPARE(service->authorizedDelete(token, QStringLiteral("/api/v1/devices/") + deviceId).status / 100, 2);
+        QVERIFY(press("weekdaysStepperIncrement"));
+        QTRY_VERIFY(shown("screenTimeEditStatusNotSaved"));
+        QVERIFY(!shown("screenTimeEditStatusWaiting"));
+        QVERIFY(!textOf("screenTimeEditStatusFailure").isEmpty());
+        QVERIFY(textOf("weekdaysStepperValue") != before);
+        shoot(QStringLiteral("edit-not-saved"), "screenTimeSection");
+        QVERIFY(press("screenTimeEditStatusDiscard"));
+        QTRY_COMPARE(textOf("weekdaysStepperValue"), before);
         QCOMPARE(PolicyEdits::shared().unsavedCount(), 0);
     }
 
@@ -144,7 +202,7 @@ private slots:
             return false;
         service->stop();
         stepDefaultStart();
-        return press("weekdaysStepperIncrement") && QTest::qWaitFor([this] { return shown("screenTimeEditStatusNotSaved"); })
+        return press("weekdaysStepperIncrement") && QTest::qWaitFor([this] { return shown("screenTimeEditStatusWaiting"); })
                && PolicyEdits::shared().unsavedCount() == 2;
     }
 
@@ -164,9 +222,9 @@ private slots:
         QTRY_VERIFY(!shown("unsavedTitle"));
         QVERIFY(window->isVisible());
 
-        // Back again, the next close finds nothing to lose and just closes.
+        // Back again, the edits go out by themselves, and the next close
+        // finds nothing to lose and just closes.
         QVERIFY(startService());
-        QVERIFY(press("downtimeEditStatusRetry"));
         QTRY_COMPARE(PolicyEdits::shared().unsavedCount(), 0);
         window->close();
         QTRY_VERIFY(!window->isVisible());

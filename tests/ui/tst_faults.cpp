@@ -59,8 +59,9 @@ private slots:
         const auto bottomOf = [](const QQuickItem* shown) { return shown->mapToScene({0, shown->height()}).y(); };
         QTRY_VERIFY(bottomOf(item("detailScroll")) <= item("errorBanner")->mapToScene({0, 0}).y());
         QVERIFY(bottomOf(item("weekdaysStepperIncrement")) <= item("errorBanner")->mapToScene({0, 0}).y());
-        // The service never took the edit, so the stepper shows what it holds.
-        QCOMPARE(textOf("weekdaysStepperValue"), QStringLiteral("2h 0m"));
+        // The parent's value stays on the stepper, marked as not yet saved.
+        QCOMPARE(textOf("weekdaysStepperValue"), QStringLiteral("2h 15m"));
+        QVERIFY(shown("screenTimeEditStatusWaiting"));
         QVERIFY(!detailVM()->isSaving());
         Ui::screenshot(window, QStringLiteral("fault-detail-refused"));
         QVERIFY(press("errorBannerClose"));
@@ -179,7 +180,8 @@ private slots:
         faults["PUT /api/v1/devices/d1/policy"] = page;
         QVERIFY(press("weekdaysStepperIncrement"));
         QVERIFY(bannerShows(QStringLiteral("Server error: 500")));
-        QCOMPARE(textOf("weekdaysStepperValue"), QStringLiteral("2h 0m"));
+        QCOMPARE(textOf("weekdaysStepperValue"), QStringLiteral("2h 15m"));
+        QVERIFY(shown("screenTimeEditStatusWaiting"));
         // The next edit goes through.
         QVERIFY(press("weekdaysStepperIncrement"));
         QTRY_COMPARE(server->requests().last().body, QByteArray(R"({"screen_time_limit_minutes":135})"));
@@ -244,8 +246,8 @@ private slots:
         QCOMPARE(textOf("errorBannerText"),
                  QStringLiteral("The service did not answer in time; the change may or may not have been applied."));
         QVERIFY(!detailVM()->isSaving());
-        // What the service holds is fetched again, so the controls show the
-        // truth (the screen's other reads may follow it).
+        // What the service holds is fetched again after the unanswered send
+        // (other reads may follow it).
         const auto policyReadAfterSend = [this] {
             const auto requests = server->requests();
             // The last request for the policy is a read.
@@ -259,22 +261,24 @@ private slots:
         qInfo("longest gap between 5 ms ticks while waiting: %lld ms", longestGap);
         QVERIFY2(longestGap < 2000, qPrintable(QString::number(longestGap)));
 
-        const auto before = server->requests().size();
         QVERIFY(press("dayStepper0Increment"));
-        // Late answers to the reload's other reads may still come in; the
-        // Monday edit is the one write after them.
-        const auto sentWithMonday = [this, before] {
+        // The failed send may also go out again by itself meanwhile; the
+        // Monday edit carries it along in any case.
+        const auto sentWithMonday = [this] {
             const auto requests = server->requests();
-            for (auto at = requests.size(); at-- > before;) {
-                if (requests[at].method == "PUT")
-                    return json::parse(requests[at].body.toStdString());
+            for (auto it = requests.crbegin(); it != requests.crend(); ++it) {
+                if (it->method == "PUT" && it->body.contains("screen_time_mon_minutes"))
+                    return json::parse(it->body.toStdString());
             }
             return json();
         };
         QTRY_VERIFY(!sentWithMonday().is_null());
         const json sent = sentWithMonday();
-        QCOMPARE(sent.value("screen_time_weekend_limit_minutes", 0), 135);
-        QCOMPARE(sent.value("screen_time_mon_minutes", 0), 135);
+        // Each step counts from what the screen showed: the weekdays limit the
+        // parent set (2h 15m), which the weekend and Monday fall back to.
+        QCOMPARE(sent.value("screen_time_limit_minutes", 0), 135);
+        QCOMPARE(sent.value("screen_time_weekend_limit_minutes", 0), 150);
+        QCOMPARE(sent.value("screen_time_mon_minutes", 0), 150);
     }
 };
 
