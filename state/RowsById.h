@@ -20,16 +20,6 @@ public:
 
     void assign(std::vector<Row> next)
     {
-        // The first fill in one insertion: a view then lays its rows out
-        // once, not once per row.
-        if (m_rows.empty()) {
-            if (next.empty())
-                return;
-            beginInsertRows({}, 0, int(next.size()) - 1);
-            m_rows = std::move(next);
-            endInsertRows();
-            return;
-        }
         // Rows whose record is gone leave first, so what remains only needs
         // moving into place around the newcomers.
         QSet<QString> nextIds;
