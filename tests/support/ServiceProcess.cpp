@@ -9,6 +9,11 @@
 #include <QtDebug>
 #include <memory>
 
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/prctl.h>
+#endif
+
 nlohmann::json ServiceProcess::Answer::json() const
 {
     return nlohmann::json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
@@ -19,6 +24,11 @@ ServiceProcess::ServiceProcess(QStringList extraArgs) : m_extraArgs(std::move(ex
     // The service's messages go straight to the test's output, so a pipe
     // nobody reads can never fill up and block it.
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+#ifdef Q_OS_LINUX
+    // A test that aborts skips this destructor; a service left behind would
+    // hold the test's output open and keep CTest waiting until its timeout.
+    m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+#endif
 }
 
 ServiceProcess::~ServiceProcess()

@@ -58,6 +58,18 @@ class DetailServiceTest : public DetailScreen
         return service.authorizedGet(token, QStringLiteral("/api/v1/devices/") + deviceId + QStringLiteral("/policy"))
             .json();
     }
+    // A number member of the service's policy; -1 when absent or null, so a
+    // check can wait for it without a null ending the test.
+    qint64 policyNumber(const char* key)
+    {
+        const json value = policy()[key];
+        return value.is_number_integer() ? value.get<qint64>() : -1;
+    }
+    bool policyFlag(const char* key)
+    {
+        const json value = policy()[key];
+        return value.is_boolean() && value.get<bool>();
+    }
     // A text member of the service's policy; empty when absent or null.
     QString policyText(const char* key)
     {
@@ -258,6 +270,8 @@ private slots:
         QCOMPARE(dot.alphaF() > 0.9, age < 180);
     }
 
+    // The screen shows the parent's choice at once; the service has it a
+    // moment later, so its checks wait.
     void switchesHideAndShowTheirRows()
     {
         openDevice();
@@ -265,14 +279,14 @@ private slots:
         QVERIFY(shown("screenTimeRows"));
         QVERIFY(press("downtimeToggleSwitch"));
         QTRY_VERIFY(!shown("downtimeRows"));
-        QCOMPARE(policy().value("downtime_enabled", true), false);
+        QTRY_COMPARE(policyFlag("downtime_enabled"), false);
         QVERIFY(press("screenTimeToggleSwitch"));
         QTRY_VERIFY(!shown("screenTimeRows"));
-        QCOMPARE(policy().value("screen_time_enabled", true), false);
+        QTRY_COMPARE(policyFlag("screen_time_enabled"), false);
         Ui::screenshot(window, QStringLiteral("detail-switches-off"));
         QVERIFY(press("downtimeToggleSwitch"));
         QTRY_VERIFY(shown("downtimeRows"));
-        QCOMPARE(policy().value("downtime_enabled", false), true);
+        QTRY_COMPARE(policyFlag("downtime_enabled"), true);
     }
 
     void windowRowsShowTheDefaultUntilOverridden()
@@ -295,7 +309,7 @@ private slots:
 
         QVERIFY(press("weekendResetButton"));
         QTRY_VERIFY(!shown("weekendResetButton"));
-        QVERIFY(policy()["downtime_weekend_end"].is_null());
+        QTRY_VERIFY(policy()["downtime_weekend_end"].is_null());
         // The picker follows the policy back to the default window.
         QCOMPARE(pickerTime("weekendEndPicker"), QStringLiteral("06:45"));
     }
@@ -341,15 +355,14 @@ private slots:
         QVERIFY(!shown("clearWeekendButton"));
         QVERIFY(press("weekendsStepperIncrement"));
         QTRY_COMPARE(textOf("weekendsStepperValue"), QStringLiteral("1h 45m"));
-        const json sent = policy();
-        QCOMPARE(sent.value("screen_time_weekend_limit_minutes", 0), 105);
-        QCOMPARE(sent.value("screen_time_limit_minutes", 0), 90);
+        QTRY_COMPARE(policyNumber("screen_time_weekend_limit_minutes"), 105);
+        QCOMPARE(policyNumber("screen_time_limit_minutes"), 90);
         QVERIFY(shown("clearWeekendButton"));
         QCOMPARE(textOf("weekdaysStepperValue"), QStringLiteral("1h 30m"));
 
         QVERIFY(press("clearWeekendButton"));
         QTRY_VERIFY(!shown("clearWeekendButton"));
-        QVERIFY(policy()["screen_time_weekend_limit_minutes"].is_null());
+        QTRY_VERIFY(policy()["screen_time_weekend_limit_minutes"].is_null());
         QCOMPARE(textOf("weekendsStepperValue"), QStringLiteral("1h 30m"));
     }
 
@@ -374,14 +387,14 @@ private slots:
         const QPointer<QQuickItem> sunday = item("dayStepper6");
         QVERIFY(press("dayStepper6Decrement"));
         QTRY_COMPARE(Ui::text(item("dayStepper6Value")), QStringLiteral("2h 45m"));
-        QCOMPARE(policy().value("screen_time_sun_minutes", 0), 165);
+        QTRY_COMPARE(policyNumber("screen_time_sun_minutes"), 165);
         // The answer updates the row in place: a stepper in use keeps its focus.
         QCOMPARE(item("dayStepper6"), sunday.data());
         QTRY_VERIFY(shown("clearDayButton6"));
         QVERIFY(press("clearDayButton2"));
         QTRY_VERIFY(!shown("clearDayButton2"));
         QCOMPARE(Ui::text(item("dayStepper2Value")), QStringLiteral("1h 0m"));
-        QVERIFY(policy()["screen_time_wed_minutes"].is_null());
+        QTRY_VERIFY(policy()["screen_time_wed_minutes"].is_null());
     }
 
     void steppersStopAt15And720_data()
@@ -619,7 +632,9 @@ private slots:
         QTRY_VERIFY(server->requests().size() >= before + 4);
     }
 
-    void stepperFiguresComeFromTheServiceAnswer()
+    // The figure is the parent's from the first press; the service's answer
+    // has the last word once nothing of the parent's is left to send.
+    void stepperShowsTheParentsFigureUntilAllIsAnswered()
     {
         pushDetail();
         QTRY_VERIFY(contentShown());
@@ -631,23 +646,21 @@ private slots:
         QVERIFY(press("weekdaysStepperIncrement"));
         QTRY_COMPARE(server->heldCount(), 1);
         QCOMPARE(heldBody(), QStringLiteral(R"({"screen_time_limit_minutes":135})"));
-        // Until the service answers, the figure stays, and a second step
-        // starts from it again.
-        QCOMPARE(textOf("weekdaysStepperValue"), QStringLiteral("2h 0m"));
+        QCOMPARE(textOf("weekdaysStepperValue"), QStringLiteral("2h 15m"));
+        // A second step counts from the figure on show and waits its turn.
         Ui::click(window, item("weekdaysStepperIncrement"));
-        QTest::qWait(100);
-        QCOMPARE(textOf("weekdaysStepperValue"), QStringLiteral("2h 0m"));
+        QTRY_COMPARE(textOf("weekdaysStepperValue"), QStringLiteral("2h 30m"));
 
         server->releaseHeld();
-        QTRY_COMPARE(textOf("weekdaysStepperValue"), QStringLiteral("3h 20m"));
-        // The second step went out merged after the first answer, still 120 + 15.
         QTRY_COMPARE(server->heldCount(), 1);
-        QCOMPARE(heldBody(), QStringLiteral(R"({"screen_time_limit_minutes":135})"));
+        QCOMPARE(heldBody(), QStringLiteral(R"({"screen_time_limit_minutes":150})"));
+        QCOMPARE(textOf("weekdaysStepperValue"), QStringLiteral("2h 30m"));
         server->releaseHeld();
+        QTRY_COMPARE(textOf("weekdaysStepperValue"), QStringLiteral("3h 20m"));
         QTRY_VERIFY(!detailVM()->isSaving());
     }
 
-    void switchShowsThePolicyUntilTheServiceAnswers()
+    void switchShowsTheChoiceAtOnce()
     {
         pushDetail();
         QTRY_VERIFY(contentShown());
@@ -658,10 +671,12 @@ private slots:
         policyAnswer = answered;
         QVERIFY(press("downtimeToggleSwitch"));
         QTRY_COMPARE(server->heldCount(), 1);
-        QVERIFY(!toggle->property("checked").toBool());
-        QVERIFY(!shown("downtimeRows"));
+        QVERIFY(toggle->property("checked").toBool());
+        QVERIFY(shown("downtimeRows"));
+        QVERIFY(shown("downtimeEditStatusSaving"));
         server->releaseHeld();
-        QTRY_VERIFY(toggle->property("checked").toBool());
+        QTRY_VERIFY(!shown("downtimeEditStatusSaving"));
+        QVERIFY(toggle->property("checked").toBool());
         QVERIFY(shown("downtimeRows"));
     }
 };

@@ -239,8 +239,9 @@ private slots:
 
         QVERIFY(press("weekdaysStepperIncrement"));
         QTRY_VERIFY(detailVM()->isSaving());
-        // Taken while the first send waits; it goes out with the next edit.
+        // Taken while the first send waits, counting from the figures on show.
         QVERIFY(press("weekendsStepperIncrement"));
+        QVERIFY(press("dayStepper0Increment"));
         QTRY_VERIFY_WITH_TIMEOUT(shown("errorBanner"), 30000);
         probe.stop();
         QCOMPARE(textOf("errorBannerText"),
@@ -261,9 +262,8 @@ private slots:
         qInfo("longest gap between 5 ms ticks while waiting: %lld ms", longestGap);
         QVERIFY2(longestGap < 2000, qPrintable(QString::number(longestGap)));
 
-        QVERIFY(press("dayStepper0Increment"));
-        // The failed send may also go out again by itself meanwhile; the
-        // Monday edit carries it along in any case.
+        // All three go out again by themselves, in one update, once the
+        // backoff is over (the stall answered only the first send).
         const auto sentWithMonday = [this] {
             const auto requests = server->requests();
             for (auto it = requests.crbegin(); it != requests.crend(); ++it) {
