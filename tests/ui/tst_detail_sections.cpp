@@ -109,7 +109,10 @@ protected:
         vm = root->property("vm").value<DeviceDetailViewModel*>();
         if (!window || !vm || !QTest::qWaitForWindowExposed(window))
             return false;
-        return DetailFixture::load(*vm);
+        // The rows come a frame after the answer; until then only the hidden
+        // measuring row answers to their names.
+        return DetailFixture::load(*vm)
+               && QTest::qWaitFor([&] { return shown("activityRow").size() == qsizetype(activities.size()); });
     }
 
     bool showDefault(const json& activities = json::array())
