@@ -157,8 +157,7 @@ ApplicationWindow {
     UndoNotice {
         id: undoNotice
         anchors.horizontalCenter: parent.horizontalCenter
-        anchors.bottom: parent.bottom
-        anchors.bottomMargin: notice.visible ? notice.height + 24 : 16
+        bottomMargin: notice.visible ? notice.height + 24 : 16
     }
 
     // What a notification would have said, where no notification service runs.

@@ -29,7 +29,40 @@ Rectangle {
         showOutcome = false
     }
 
+    // Where it stands when that covers nothing being edited; it moves to the
+    // top of the window while the focused control is under it.
+    property real bottomMargin: 16
+    property bool atTop: false
+
+    // The focused control's scene rectangle against the bottom place; checked
+    // on focus changes and while shown, since the page may scroll under it.
+    function place() {
+        const focused = Window.window ? Window.window.activeFocusItem : null
+        let inside = false
+        for (let i = focused; i && !inside; i = i.parent)
+            inside = i === root
+        if (!visible || !focused || !parent || inside) {
+            atTop = false
+            return
+        }
+        const r = focused.mapToItem(null, Qt.rect(0, 0, focused.width, focused.height))
+        const bottomTop = parent.height - height - bottomMargin
+        atTop = r.y + r.height > bottomTop - 8 && r.y < parent.height
+    }
+
     objectName: "undoNotice"
+    y: parent ? (atTop ? 16 : parent.height - height - bottomMargin) : 0
+    onVisibleChanged: place()
+    Connections {
+        target: root.Window.window
+        function onActiveFocusItemChanged() { root.place() }
+    }
+    Timer {
+        interval: 250
+        repeat: true
+        running: root.visible
+        onTriggered: root.place()
+    }
     visible: (shownTimer.running || holding) && message !== ""
     width: Math.min(parent.width - 32, row.implicitWidth + 28)
     height: row.implicitHeight + 16

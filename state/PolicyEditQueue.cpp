@@ -5,7 +5,9 @@
 #include "Errors.h"
 
 #include <QJSEngine>
+#include <QTimer>
 #include <algorithm>
+#include <coroutine>
 #include <iterator>
 #include <utility>
 
@@ -86,6 +88,8 @@ void PolicyEditQueue::discard(const std::set<CodingKeys>& keys)
         for (CodingKeys key : keys)
             m_waiting->entries.erase(key);
     }
+    for (CodingKeys key : keys)
+        m_undone.erase(key);
     if (m_waiting && m_waiting->empty()) {
         m_waiting.reset();
         if (!m_running) {
@@ -97,8 +101,14 @@ void PolicyEditQueue::discard(const std::set<CodingKeys>& keys)
     emit stateChanged();
 }
 
-QCoro::Task<void> PolicyEditQueue::submit(PolicyUpdate update)
+QCoro::Task<void> PolicyEditQueue::submit(PolicyUpdate update, Origin origin)
 {
+    for (CodingKeys key : update.keys()) {
+        if (origin == Origin::undo)
+            m_undone.insert(key);
+        else
+            m_undone.erase(key);
+    }
     m_waiting = merged(m_waiting, update);
     if (m_running) {
         // The running loop sends it after the update under way.
@@ -106,6 +116,36 @@ QCoro::Task<void> PolicyEditQueue::submit(PolicyUpdate update)
         co_return;
     }
     co_await run();
+}
+
+namespace {
+
+// Resumes after the queue's next stateChanged, once. QCoro's signal awaiter
+// is queued, and a signal emitted twice before the event loop runs would
+// call it again after it is gone; this one disconnects on the first call.
+struct NextStateChange
+{
+    PolicyEditQueue* queue;
+    QMetaObject::Connection connection;
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> waiting)
+    {
+        connection = QObject::connect(queue, &PolicyEditQueue::stateChanged, queue, [this, waiting] {
+            QObject::disconnect(connection);
+            // Not inside the queue's own emission: it goes on changing state.
+            QTimer::singleShot(0, queue, [waiting] { waiting.resume(); });
+        });
+    }
+    void await_resume() const noexcept {}
+};
+
+}  // namespace
+
+QCoro::Task<void> PolicyEditQueue::settled(std::set<CodingKeys> keys)
+{
+    while (stateOf(keys) == State::saving)
+        co_await NextStateChange{this, {}};
 }
 
 QCoro::Task<void> PolicyEditQueue::retry()
@@ -134,9 +174,17 @@ QCoro::Task<void> PolicyEditQueue::run()
         try {
             Policy answer = co_await APIClient::shared().updatePolicy(m_deviceId, *m_sending, m_scope);
             ++m_answers;
-            const PolicyUpdate sent = std::move(*m_sending);
+            PolicyUpdate sent = std::move(*m_sending);
             m_sending.reset();
             m_failure.reset();
+            for (auto key = m_undone.begin(); key != m_undone.end();) {
+                // Still pending when edited again meanwhile: that value is the undo's no more.
+                const bool waitingToo = m_waiting && m_waiting->entries.contains(*key);
+                if (sent.entries.erase(*key) && !waitingToo)
+                    key = m_undone.erase(key);
+                else
+                    ++key;
+            }
             if (!sent.empty())
                 emit saved(sent, answer);
             emit answered(answer);
@@ -157,6 +205,7 @@ QCoro::Task<void> PolicyEditQueue::run()
                 co_return;
             }
             m_failure = ErrorState::describe(failure);
+            m_failureCause = failure;
             m_repeating = repeatable(failure);
             m_unreachable = !ErrorState::headingFor(failure).isEmpty();
             m_running = false;

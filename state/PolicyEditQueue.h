@@ -42,6 +42,8 @@ public:
     bool isSending() const { return m_running; }
     // The text of the last failed send while its update waits for a retry.
     const std::optional<QString>& failure() const { return m_failure; }
+    // The same failure as thrown, for a caller that reports it in its own words.
+    const std::exception_ptr& failureCause() const { return m_failureCause; }
     // The failure is one the queue repeats by itself.
     bool isRepeating() const { return m_failure && m_repeating; }
     // The failure was that nothing got through to the service.
@@ -61,7 +63,15 @@ public:
     // Merges the edit into the waiting update and sends it unless a send is
     // under way. Returns when the send loop it started has ended, or at once
     // when the edit merged into a running one.
-    QCoro::Task<void> submit(PolicyUpdate update);
+    // An undo is an edit like any other (queued behind the send under way,
+    // shown, sent again by itself) except that saving it is no new change
+    // to undo: its fields are left out of saved() until the parent edits
+    // them again.
+    enum class Origin { parent, undo };
+    QCoro::Task<void> submit(PolicyUpdate update, Origin origin = Origin::parent);
+    // Returns once no edit of these keys is being saved: saved, discarded,
+    // waiting to be sent again, or refused (stateOf tells which).
+    QCoro::Task<void> settled(std::set<CodingKeys> keys);
     // Sends a failed update (with anything waiting) again; nothing when none failed.
     QCoro::Task<void> retry();
     // Drops the edits of these fields, so the service's values show again.
@@ -89,6 +99,9 @@ private:
     std::optional<PolicyUpdate> m_sending;
     std::optional<PolicyUpdate> m_waiting;
     std::optional<QString> m_failure;
+    std::exception_ptr m_failureCause;
+    // Fields whose pending value an undo set.
+    std::set<CodingKeys> m_undone;
     bool m_running = false;
     bool m_repeating = false;
     // The next run is the backoff's, not the parent's.

@@ -2,6 +2,7 @@
 
 #include "ErrorState.h"
 #include "OutcomeUnknown.h"
+#include "PolicyEditQueue.h"
 #include "ScopeExit.h"
 
 #include <QJSEngine>
@@ -121,9 +122,16 @@ void UndoHistory::clear()
 QCoro::Task<void> UndoHistory::send(const Entry& entry)
 {
     APIClient& api = APIClient::shared();
-    if (const auto* policy = std::get_if<PolicyUpdate>(&entry.restore))
-        co_await api.updatePolicy(entry.deviceId, *policy);
-    else if (const auto* rename = std::get_if<DeviceUpdateRequest>(&entry.restore))
+    if (const auto* policy = std::get_if<PolicyUpdate>(&entry.restore)) {
+        // Through the device's queue, so it follows any edit being sent,
+        // shows on the controls and is sent again by itself if need be.
+        PolicyEditQueue& queue = PolicyEdits::shared().queue(entry.deviceId);
+        const std::set<CodingKeys> keys = policy->keys();
+        co_await queue.submit(*policy, PolicyEditQueue::Origin::undo);
+        co_await queue.settled(keys);
+        if (queue.stateOf(keys) != PolicyEditQueue::State::idle && queue.failureCause())
+            std::rethrow_exception(queue.failureCause());
+    } else if (const auto* rename = std::get_if<DeviceUpdateRequest>(&entry.restore))
         co_await api.updateDevice(entry.deviceId, *rename);
     else
         co_await api.createActivity(entry.deviceId, std::get<ActivityCreate>(entry.restore));

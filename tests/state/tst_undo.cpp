@@ -17,6 +17,7 @@ class UndoTest : public QObject
     // What the scripted service holds: a PUT changes it, as the real one does.
     json policyNow;
     int created = 0;
+    bool holdPolicy = false;
 
     UndoHistory& history() { return UndoHistory::shared(); }
 
@@ -48,7 +49,10 @@ private slots:
             const QString route = QString::fromLatin1(request.method + ' ' + request.target);
             if (route == QStringLiteral("PUT ") + policyPath) {
                 policyNow.update(json::parse(request.body.toStdString()));
-                return answer(policyNow);
+                Response answered = answer(policyNow);
+                if (holdPolicy)
+                    answered.action = Response::Action::Hold;
+                return answered;
             }
             if (route == QStringLiteral("GET ") + policyPath)
                 return answer(policyNow);
@@ -136,6 +140,27 @@ private slots:
         QVERIFY(runTask(history().undo()).finished);
         QCOMPARE(lastBody("PUT", policyPath), canonical({{"screen_time_limit_minutes", 120}}));
         QVERIFY(!history().canUndo());
+    }
+
+    // An undo waits behind the send under way instead of racing it, and
+    // saving it is no new change to undo.
+    void undoFollowsTheSendUnderWay()
+    {
+        DeviceDetailViewModel vm(deviceId);
+        QVERIFY(DetailFixture::load(vm));
+        QVERIFY(runTask(vm.policyEditor().submit(PolicyUpdate().set(CodingKeys::screenTimeLimitMinutes, qint64(90)))).finished);
+        holdPolicy = true;
+        const auto monday = startTask(vm.policyEditor().submit(PolicyUpdate().set(CodingKeys::screenTimeMonMinutes, qint64(60))));
+        QTRY_COMPARE(f.server->heldCount(), 1);
+        const auto undo = startTask(history().undo());
+        QTest::qWait(100);
+        QCOMPARE(f.server->heldCount(), 1);
+        holdPolicy = false;
+        QVERIFY(f.server->releaseHeld());
+        QTRY_VERIFY(undo->finished && monday->finished);
+        QCOMPARE(lastBody("PUT", policyPath), canonical({{"screen_time_limit_minutes", 120}}));
+        QCOMPARE(history().outcome(), QStringLiteral("Undone: Weekdays limit changed on Mac"));
+        QCOMPARE(history().lastChange(), QStringLiteral("Monday limit changed on Mac"));
     }
 
     void deletedActivityIsCreatedAgain()

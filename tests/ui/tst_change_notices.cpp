@@ -76,6 +76,19 @@ private slots:
         QVERIFY(undo);
         QCOMPARE(undo->text(QAccessible::Name), QStringLiteral("Undo: Downtime start changed on Study Mac"));
         Ui::screenshot(window, QStringLiteral("undo-notice"));
+        // Never over the control being edited: with the window made short
+        // enough to put the focused field where the notice stands, it moves.
+        const auto sceneRect = [](QQuickItem* i) { return i->mapRectToScene(QRectF(0, 0, i->width(), i->height())); };
+        QQuickItem* focused = window->activeFocusItem();
+        QVERIFY(focused);
+        const QSize size = window->size();
+        const int shortHeight = int(sceneRect(focused).bottom() + 40);
+        window->resize(size.width(), shortHeight);
+        QTRY_COMPARE(window->contentItem()->height(), qreal(shortHeight));
+        QTRY_VERIFY(!sceneRect(focused).intersects(sceneRect(item("undoNotice"))));
+        QVERIFY(shown("undoNotice"));
+        Ui::screenshot(window, QStringLiteral("undo-notice-moved"));
+        window->resize(size);
         // Reachable by Tab from the screen's first control.
         item("backButton")->forceActiveFocus();
         for (int presses = 0; presses < 100 && window->activeFocusItem() != item("undoButton"); ++presses)
