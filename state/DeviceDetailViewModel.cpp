@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "DeviceListModel.h"
 #include "Moment.h"
+#include "PendingRenames.h"
 #include "ScopeExit.h"
 #include "UndoHistory.h"
 
@@ -53,6 +54,8 @@ DeviceDetailViewModel::~DeviceDetailViewModel()
     m_scope.cancel();
     for (auto& [serial, scope] : m_loadScopes)
         scope.cancel();
+    if (m_renameWaiting)
+        PendingRenames::shared().adopt(m_deviceId, std::move(*m_renameWaiting));
 }
 
 void DeviceDetailViewModel::connectParts()
@@ -174,6 +177,9 @@ QString DeviceDetailViewModel::deviceLastSeenText() const
 
 QCoro::QmlTask DeviceDetailViewModel::load()
 {
+    // A rename left waiting by an earlier screen on this device is this one's to send and show.
+    if (auto waiting = PendingRenames::shared().take(m_deviceId))
+        sendRename(waiting->name.value_or(QString()), waiting->childName.value_or(QString()));  // never throws
     return fetch(false);
 }
 

@@ -155,7 +155,8 @@ private:
     TodayFigures m_today{this};
     Delivery m_delivery{Deliveries::shared(), this};
     // A rename that failed for want of the service, sent again by
-    // m_renameBackoff while this screen lives (a rename is safe to repeat).
+    // m_renameBackoff while this screen lives (a rename is safe to repeat),
+    // then by PendingRenames.
     std::optional<DeviceUpdateRequest> m_renameWaiting;
     Backoff m_renameBackoff{this};
     std::optional<QString> m_renameFailureShown;

@@ -138,6 +138,34 @@ private slots:
         QCOMPARE(vm.errors().message(), std::nullopt);
     }
 
+    // Closing the screen does not lose a waiting rename: it goes on being
+    // sent, and a screen opened meanwhile takes it back.
+    void waitingRenameOutlivesItsScreen_data()
+    {
+        QTest::addColumn<bool>("reopened");
+        QTest::newRow("sent by itself") << false;
+        QTest::newRow("taken back by a new screen") << true;
+    }
+    void waitingRenameOutlivesItsScreen()
+    {
+        QFETCH(bool, reopened);
+        auto vm = std::make_unique<DeviceDetailViewModel>(deviceId);
+        QVERIFY(f.load(*vm));
+        pointAt(deadAddress());
+        QVERIFY(runTask(vm->rename(QStringLiteral("Den Mac"), QStringLiteral("Alex"))).finished);
+        vm.reset();
+        f.route("PATCH", devicePath, answer(deviceJson("Den Mac")));
+        pointAt(f.server->baseUrl());
+        if (reopened) {
+            f.route("GET", devicePath, answer(deviceJson()));
+            vm = std::make_unique<DeviceDetailViewModel>(deviceId);
+            QVERIFY(f.load(*vm));
+            QTRY_COMPARE(vm->device()->name, QStringLiteral("Den Mac"));
+        }
+        QTRY_VERIFY(!renames().isEmpty());
+        QCOMPARE(f.body(renames().last()), canonical({{"name", "Den Mac"}, {"child_name", "Alex"}}));
+    }
+
     // A refusal or an answer that cannot be read would come again: the edit
     // waits, still shown, for the parent's Retry or Discard.
     void refusalIsNotRepeated_data()
