@@ -54,8 +54,6 @@ DeviceDetailViewModel::~DeviceDetailViewModel()
     m_scope.cancel();
     for (auto& [serial, scope] : m_loadScopes)
         scope.cancel();
-    if (m_renameWaiting)
-        PendingRenames::shared().adopt(m_deviceId, std::move(*m_renameWaiting));
 }
 
 void DeviceDetailViewModel::connectParts()
@@ -85,10 +83,11 @@ void DeviceDetailViewModel::connectParts()
     // Faster while a change waits for the device; as a refresh, so a lasting
     // outage is not reported every 15 s.
     connect(&m_delivery, &Delivery::refreshWanted, this, [this] { refresh(); });
-    connect(&m_renameBackoff, &Backoff::due, this, [this] {
-        if (m_renameWaiting)
-            sendRename(m_renameWaiting->name.value_or(QString()), m_renameWaiting->childName.value_or(QString()), true);  // never throws
-    });
+    connect(&PendingRenames::shared(), &PendingRenames::renamed, this,
+            [this](const QString& id, const DeviceUpdateRequest&, const Device& answer) {
+                if (id == m_deviceId)
+                    showRenamed(answer);
+            });
     m_bonus.setDeviceId(m_deviceId);
     m_activities.setDeviceId(m_deviceId);
     m_policy.setDeviceId(m_deviceId);
@@ -177,9 +176,6 @@ QString DeviceDetailViewModel::deviceLastSeenText() const
 
 QCoro::QmlTask DeviceDetailViewModel::load()
 {
-    // A rename left waiting by an earlier screen on this device is this one's to send and show.
-    if (auto waiting = PendingRenames::shared().take(m_deviceId))
-        sendRename(waiting->name.value_or(QString()), waiting->childName.value_or(QString()));  // never throws
     return fetch(false);
 }
 
@@ -286,7 +282,20 @@ QCoro::QmlTask DeviceDetailViewModel::rename(const QString& name, const QString&
     return sendRename(name, childName);
 }
 
-QCoro::Task<void> DeviceDetailViewModel::sendRename(QString name, QString childName, bool automatic)
+void DeviceDetailViewModel::showRenamed(Device answer)
+{
+    // bonusUntil stays as loaded or granted; only a load re-reads it.
+    ++m_deviceAnswers;
+    if (m_device)
+        UndoHistory::shared().recordRename(*m_device, answer);
+    setDevice(std::move(answer));
+    // The failure on show was this rename's: it is no longer true.
+    if (m_renameFailureShown && m_errors.message() == m_renameFailureShown)
+        m_errors.clear();
+    m_renameFailureShown.reset();
+}
+
+QCoro::Task<void> DeviceDetailViewModel::sendRename(QString name, QString childName)
 {
     QPointer<DeviceDetailViewModel> self(this);
     ++m_renames;
@@ -299,23 +308,13 @@ QCoro::Task<void> DeviceDetailViewModel::sendRename(QString name, QString childN
     });
     const DeviceUpdateRequest update{std::move(name), std::move(childName)};
     // A new rename replaces the one waiting to be sent again.
-    m_renameWaiting.reset();
-    m_renameBackoff.stop();
+    PendingRenames::shared().drop(m_deviceId);
     std::exception_ptr failure;
     try {
         Device answer = co_await APIClient::shared().updateDevice(m_deviceId, update, m_scope);
         if (!self)
             co_return;
-        // bonusUntil stays as loaded or granted; only a load re-reads it.
-        ++m_deviceAnswers;
-        m_renameBackoff.reset();
-        if (m_device)
-            UndoHistory::shared().recordRename(*m_device, answer);
-        setDevice(std::move(answer));
-        // The failure on show was this rename's: it is no longer true.
-        if (m_renameFailureShown && m_errors.message() == m_renameFailureShown)
-            m_errors.clear();
-        m_renameFailureShown.reset();
+        showRenamed(std::move(answer));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -332,11 +331,8 @@ QCoro::Task<void> DeviceDetailViewModel::sendRename(QString name, QString childN
         m_errors.raise(failure, tr("Device not renamed: %1"));
         co_return;
     }
-    m_renameWaiting = update;
-    m_renameBackoff.schedule();
-    // A repeat failing the same way again has nothing new to say.
-    if (!automatic) {
-        m_errors.raise(failure, tr("Device not renamed yet; it is sent again by itself: %1"));
-        m_renameFailureShown = m_errors.message();
-    }
+    // Sent again from there, even after this screen closes.
+    PendingRenames::shared().adopt(m_deviceId, update);
+    m_errors.raise(failure, tr("Device not renamed yet; it is sent again by itself: %1"));
+    m_renameFailureShown = m_errors.message();
 }

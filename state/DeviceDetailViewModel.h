@@ -2,7 +2,6 @@
 
 #include "APIClient.h"
 #include "Activities.h"
-#include "Backoff.h"
 #include "BonusGrant.h"
 #include "Delivery.h"
 #include "ErrorState.h"
@@ -137,7 +136,9 @@ private:
     void setLoading(bool starts);
 
     QCoro::Task<void> fetch(bool isRefresh);
-    QCoro::Task<void> sendRename(QString name, QString childName, bool automatic = false);
+    QCoro::Task<void> sendRename(QString name, QString childName);
+    // The service took a rename, sent from here or again by PendingRenames.
+    void showRenamed(Device answer);
 
     QString m_deviceId;
     std::optional<Device> m_device;
@@ -154,11 +155,7 @@ private:
     BonusGrant m_bonus{m_errors, this};
     TodayFigures m_today{this};
     Delivery m_delivery{Deliveries::shared(), this};
-    // A rename that failed for want of the service, sent again by
-    // m_renameBackoff while this screen lives (a rename is safe to repeat),
-    // then by PendingRenames.
-    std::optional<DeviceUpdateRequest> m_renameWaiting;
-    Backoff m_renameBackoff{this};
+    // The waiting rename's failure, while it is the one on show.
     std::optional<QString> m_renameFailureShown;
     // Counts the answers to renames, so a load that started before one does
     // not put the older device back.

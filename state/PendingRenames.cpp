@@ -17,16 +17,13 @@ void PendingRenames::adopt(const QString& deviceId, DeviceUpdateRequest update)
         connect(pending.backoff.get(), &Backoff::due, this, [this, deviceId] { send(deviceId); });  // never throws
     }
     pending.backoff->schedule();
+    emit changed();
 }
 
-std::optional<DeviceUpdateRequest> PendingRenames::take(const QString& deviceId)
+void PendingRenames::drop(const QString& deviceId)
 {
-    const auto it = m_pending.find(deviceId);
-    if (it == m_pending.end())
-        return std::nullopt;
-    DeviceUpdateRequest update = std::move(it->second.update);
-    m_pending.erase(it);
-    return update;
+    if (m_pending.erase(deviceId))
+        emit changed();
 }
 
 // The registry lives as long as the process: nothing here can find it gone.
@@ -37,18 +34,23 @@ QCoro::Task<void> PendingRenames::send(QString deviceId)
         co_return;
     const DeviceUpdateRequest update = it->second.update;
     bool repeat = false;
+    std::optional<Device> answer;
     try {
-        co_await APIClient::shared().updateDevice(deviceId, update, m_scope);
+        answer = co_await APIClient::shared().updateDevice(deviceId, update, m_scope);
     } catch (const std::exception& e) {
         repeat = worthRepeating(e);
     } catch (...) {
     }
-    // Taken back by a screen meanwhile, or replaced by a newer rename: that one is theirs.
+    // Dropped or replaced by a newer rename meanwhile: that one is what counts.
     const auto now = m_pending.find(deviceId);
     if (now == m_pending.end() || !(now->second.update == update))
         co_return;
-    if (repeat)
+    if (repeat) {
         now->second.backoff->schedule();
-    else
-        m_pending.erase(now);  // taken, or refused: a refusal would only come back
+        co_return;
+    }
+    m_pending.erase(now);
+    emit changed();
+    if (answer)
+        emit renamed(deviceId, update, *answer);
 }

@@ -11,10 +11,11 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-// Renames that failed for want of the service and still waited when their
-// screen closed: closing a screen must not lose an edit. Each is sent again
-// by itself, as the screen would have, until the service takes or refuses
-// it; a screen opened on the device takes its rename back to show and send.
+// Renames that failed for want of the service, one per device, kept for the
+// whole run rather than by the screen that made them: closing a screen must
+// not lose an edit. Each is sent again by itself, with a growing delay, until
+// the service takes it (renamed()) or refuses it (dropped, since a refusal
+// would only come back); a rename made meanwhile replaces it.
 class PendingRenames final : public QObject
 {
     Q_OBJECT
@@ -24,8 +25,15 @@ public:
     static PendingRenames& shared();
 
     void adopt(const QString& deviceId, DeviceUpdateRequest update);
-    std::optional<DeviceUpdateRequest> take(const QString& deviceId);
+    // A newer rename is being sent: the waiting one is old.
+    void drop(const QString& deviceId);
     bool contains(const QString& deviceId) const { return m_pending.contains(deviceId); }
+    int count() const { return int(m_pending.size()); }
+
+signals:
+    // The service took `sent` and answered with `device`.
+    void renamed(const QString& deviceId, const DeviceUpdateRequest& sent, const Device& device);
+    void changed();
 
 private:
     PendingRenames() = default;

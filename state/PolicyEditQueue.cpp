@@ -1,6 +1,7 @@
 #include "PolicyEditQueue.h"
 
 #include "OutcomeUnknown.h"
+#include "PendingRenames.h"
 #include "ErrorState.h"
 #include "Errors.h"
 
@@ -251,6 +252,11 @@ QCoro::Task<void> PolicyEditQueue::reload()
 
 // ---- Every device's queue ----------------------------------------------------------
 
+PolicyEdits::PolicyEdits()
+{
+    connect(&PendingRenames::shared(), &PendingRenames::changed, this, &PolicyEdits::changed);
+}
+
 PolicyEdits& PolicyEdits::shared()
 {
     static PolicyEdits* const edits = new PolicyEdits;
@@ -276,7 +282,8 @@ PolicyEditQueue& PolicyEdits::queue(const QString& deviceId)
 
 int PolicyEdits::unsavedCount() const
 {
-    int count = 0;
+    // A waiting rename is an unsaved change too: closing the window would lose it.
+    int count = PendingRenames::shared().count();
     for (const auto& [id, queue] : m_queues)
         count += queue->unsavedCount();
     return count;

@@ -122,7 +122,8 @@ class PolicyEdits final : public QObject
     QML_ELEMENT
     QML_SINGLETON
 
-    // Fields edited on any device and not yet confirmed by the service.
+    // Fields edited on any device and not yet confirmed by the service, and
+    // renames waiting to be sent again.
     Q_PROPERTY(int unsavedCount READ unsavedCount NOTIFY changed)
     // Some queue is sending right now.
     Q_PROPERTY(bool isSending READ isSending NOTIFY changed)
@@ -148,7 +149,7 @@ signals:
     void changed();
 
 private:
-    PolicyEdits() = default;
+    PolicyEdits();
 
     std::map<QString, std::unique_ptr<PolicyEditQueue>> m_queues;
 };

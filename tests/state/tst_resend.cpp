@@ -139,12 +139,12 @@ private slots:
     }
 
     // Closing the screen does not lose a waiting rename: it goes on being
-    // sent, and a screen opened meanwhile takes it back.
+    // sent, counts as unsaved, and a screen opened meanwhile shows it once taken.
     void waitingRenameOutlivesItsScreen_data()
     {
         QTest::addColumn<bool>("reopened");
         QTest::newRow("sent by itself") << false;
-        QTest::newRow("taken back by a new screen") << true;
+        QTest::newRow("shown by a screen opened meanwhile") << true;
     }
     void waitingRenameOutlivesItsScreen()
     {
@@ -154,6 +154,7 @@ private slots:
         pointAt(deadAddress());
         QVERIFY(runTask(vm->rename(QStringLiteral("Den Mac"), QStringLiteral("Alex"))).finished);
         vm.reset();
+        QCOMPARE(PolicyEdits::shared().unsavedCount(), 1);
         f.route("PATCH", devicePath, answer(deviceJson("Den Mac")));
         pointAt(f.server->baseUrl());
         if (reopened) {
@@ -164,6 +165,7 @@ private slots:
         }
         QTRY_VERIFY(!renames().isEmpty());
         QCOMPARE(f.body(renames().last()), canonical({{"name", "Den Mac"}, {"child_name", "Alex"}}));
+        QTRY_COMPARE(PolicyEdits::shared().unsavedCount(), 0);
     }
 
     // A refusal or an answer that cannot be read would come again: the edit
