@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QTest>
+#include <utility>
 
 // A test class driving one console at a time: its parts by objectName, and
 // the steps every screen test takes. Helpers that can fail return bool, for
@@ -68,6 +69,14 @@ protected:
         Ui::scrollTo(window, target);
         if (!QTest::qWaitFor([&] { return target->isEnabled(); }))
             return false;
+        // Sections still arriving can move the target between aim and click.
+        QPointF at(-1, -1);
+        QTest::qWaitFor(
+            [&] {
+                const QPointF now = target->mapToScene(QPointF());
+                return std::exchange(at, now) == now;
+            },
+            1000);
         Ui::click(window, target);
         return true;
     }
