@@ -32,6 +32,8 @@ public:
 
     explicit Delivery(Deliveries& deliveries, QObject* parent = nullptr);
 
+    // Tests shorten it.
+    void setRefreshInterval(std::chrono::milliseconds interval) { m_timer.setInterval(interval); }
     void setDeviceId(const QString& id);
     // The device as last loaded or answered.
     void setDevice(const std::optional<Device>& device);

@@ -142,6 +142,22 @@ private slots:
         QCOMPARE(vm.delivery().phase(), Phase::offline);  // 18 minutes since its last contact
     }
 
+    // While a change waits, the device is fetched again by itself, and no
+    // more once it has checked in.
+    void waitingDeviceIsFetchedAgain()
+    {
+        using namespace std::chrono_literals;
+        DeviceDetailViewModel vm(deviceId);
+        changeThenSee(vm, "Mon, 14 Dec 2026 14:02:05 GMT", 0, json("2026-12-14T14:01:00Z"));
+        QCOMPARE(vm.delivery().phase(), Phase::waiting);
+        vm.delivery().setRefreshInterval(50ms);
+        f.route("GET", devicePath, answer(seenDevice("2026-12-14T14:02:30Z")));
+        QTRY_COMPARE(vm.delivery().phase(), Phase::checkedIn);
+        const auto fetched = f.requestsTo("GET", devicePath).size();
+        QTest::qWait(250);
+        QCOMPARE(f.requestsTo("GET", devicePath).size(), fetched);
+    }
+
     // The list marks a device while its change waits, and follows its next contact.
     void listMarksAwaitingDevices()
     {
