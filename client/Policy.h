@@ -91,6 +91,9 @@ struct PolicyField
     const char* name;
     Member member;
     Section section;
+    // How the parent knows it ("Downtime start"), to be translated in the
+    // "PolicyField" context; none for the day limits, named after their day.
+    const char* label = nullptr;
 
     bool clearable() const;
     // The value the field holds in `policy`; nothing for a cleared one.

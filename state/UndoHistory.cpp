@@ -5,6 +5,7 @@
 #include "PolicyEditQueue.h"
 #include "ScopeExit.h"
 
+#include <QCoreApplication>
 #include <QJSEngine>
 #include <QLocale>
 #include <QPointer>
@@ -26,27 +27,14 @@ UndoHistory* UndoHistory::create(QQmlEngine*, QJSEngine*)
 
 QString UndoHistory::fieldLabel(CodingKeys key)
 {
-    if (const std::optional<qint64> day = [key]() -> std::optional<qint64> {
-            for (qint64 d = 0; d < 7; ++d) {
-                if (dayKey(d) == key)
-                    return d;
-            }
-            return std::nullopt;
-        }())
-        return tr("%1 limit").arg(QLocale().standaloneDayName(int(*day) + 1));
-    switch (key) {
-    case CodingKeys::downtimeEnabled: return tr("Downtime");
-    case CodingKeys::downtimeStart: return tr("Downtime start");
-    case CodingKeys::downtimeEnd: return tr("Downtime end");
-    case CodingKeys::downtimeWeekdayStart: return tr("Weekday downtime start");
-    case CodingKeys::downtimeWeekdayEnd: return tr("Weekday downtime end");
-    case CodingKeys::downtimeWeekendStart: return tr("Weekend downtime start");
-    case CodingKeys::downtimeWeekendEnd: return tr("Weekend downtime end");
-    case CodingKeys::screenTimeEnabled: return tr("Screen time");
-    case CodingKeys::screenTimeLimitMinutes: return tr("Weekdays limit");
-    case CodingKeys::screenTimeWeekendLimitMinutes: return tr("Weekends limit");
-    default: return keyText(key);
+    const PolicyField* field = policyField(key);
+    if (field && field->label)
+        return QCoreApplication::translate("PolicyField", field->label);
+    for (qint64 day = 0; day < 7; ++day) {
+        if (dayKey(day) == key)
+            return tr("%1 limit").arg(QLocale().standaloneDayName(int(day) + 1));
     }
+    return keyText(key);
 }
 
 PolicyUpdate UndoHistory::reverting(const Policy& before, const PolicyUpdate& sent, const Policy& after)

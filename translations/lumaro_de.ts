@@ -1043,6 +1043,49 @@ Die eingebettete Schrift Material Icons ist © Google LLC, unter der Apache-Lize
     </message>
 </context>
 <context>
+    <name>PolicyField</name>
+    <message>
+        <source>Downtime</source>
+        <translation>Auszeit</translation>
+    </message>
+    <message>
+        <source>Downtime start</source>
+        <translation>Beginn der Auszeit</translation>
+    </message>
+    <message>
+        <source>Downtime end</source>
+        <translation>Ende der Auszeit</translation>
+    </message>
+    <message>
+        <source>Weekday downtime start</source>
+        <translation>Beginn der Auszeit an Wochentagen</translation>
+    </message>
+    <message>
+        <source>Weekday downtime end</source>
+        <translation>Ende der Auszeit an Wochentagen</translation>
+    </message>
+    <message>
+        <source>Weekend downtime start</source>
+        <translation>Beginn der Auszeit am Wochenende</translation>
+    </message>
+    <message>
+        <source>Weekend downtime end</source>
+        <translation>Ende der Auszeit am Wochenende</translation>
+    </message>
+    <message>
+        <source>Screen time</source>
+        <translation>Bildschirmzeit</translation>
+    </message>
+    <message>
+        <source>Weekdays limit</source>
+        <translation>Limit an Wochentagen</translation>
+    </message>
+    <message>
+        <source>Weekends limit</source>
+        <translation>Limit am Wochenende</translation>
+    </message>
+</context>
+<context>
     <name>Preferences</name>
     <message>
         <source>Lumaro could not be set to start at login: %1</source>
@@ -1289,46 +1332,6 @@ Die eingebettete Schrift Material Icons ist © Google LLC, unter der Apache-Lize
     <message>
         <source>%1 limit</source>
         <translation>Limit am %1</translation>
-    </message>
-    <message>
-        <source>Downtime</source>
-        <translation>Auszeit</translation>
-    </message>
-    <message>
-        <source>Downtime start</source>
-        <translation>Beginn der Auszeit</translation>
-    </message>
-    <message>
-        <source>Downtime end</source>
-        <translation>Ende der Auszeit</translation>
-    </message>
-    <message>
-        <source>Weekday downtime start</source>
-        <translation>Beginn der Auszeit an Wochentagen</translation>
-    </message>
-    <message>
-        <source>Weekday downtime end</source>
-        <translation>Ende der Auszeit an Wochentagen</translation>
-    </message>
-    <message>
-        <source>Weekend downtime start</source>
-        <translation>Beginn der Auszeit am Wochenende</translation>
-    </message>
-    <message>
-        <source>Weekend downtime end</source>
-        <translation>Ende der Auszeit am Wochenende</translation>
-    </message>
-    <message>
-        <source>Screen time</source>
-        <translation>Bildschirmzeit</translation>
-    </message>
-    <message>
-        <source>Weekdays limit</source>
-        <translation>Limit an Wochentagen</translation>
-    </message>
-    <message>
-        <source>Weekends limit</source>
-        <translation>Limit am Wochenende</translation>
     </message>
     <message>
         <source>%1 changed on %2</source>

@@ -1043,6 +1043,49 @@ La fuente integrada Material Icons es © Google LLC, con licencia Apache 2.0.</t
     </message>
 </context>
 <context>
+    <name>PolicyField</name>
+    <message>
+        <source>Downtime</source>
+        <translation>Tiempo de inactividad</translation>
+    </message>
+    <message>
+        <source>Downtime start</source>
+        <translation>Inicio del tiempo de inactividad</translation>
+    </message>
+    <message>
+        <source>Downtime end</source>
+        <translation>Fin del tiempo de inactividad</translation>
+    </message>
+    <message>
+        <source>Weekday downtime start</source>
+        <translation>Inicio del tiempo de inactividad entre semana</translation>
+    </message>
+    <message>
+        <source>Weekday downtime end</source>
+        <translation>Fin del tiempo de inactividad entre semana</translation>
+    </message>
+    <message>
+        <source>Weekend downtime start</source>
+        <translation>Inicio del tiempo de inactividad del fin de semana</translation>
+    </message>
+    <message>
+        <source>Weekend downtime end</source>
+        <translation>Fin del tiempo de inactividad del fin de semana</translation>
+    </message>
+    <message>
+        <source>Screen time</source>
+        <translation>Tiempo de uso</translation>
+    </message>
+    <message>
+        <source>Weekdays limit</source>
+        <translation>Límite entre semana</translation>
+    </message>
+    <message>
+        <source>Weekends limit</source>
+        <translation>Límite del fin de semana</translation>
+    </message>
+</context>
+<context>
     <name>Preferences</name>
     <message>
         <source>Lumaro could not be set to start at login: %1</source>
@@ -1289,46 +1332,6 @@ La fuente integrada Material Icons es © Google LLC, con licencia Apache 2.0.</t
     <message>
         <source>%1 limit</source>
         <translation>Límite del %1</translation>
-    </message>
-    <message>
-        <source>Downtime</source>
-        <translation>Tiempo de inactividad</translation>
-    </message>
-    <message>
-        <source>Downtime start</source>
-        <translation>Inicio del tiempo de inactividad</translation>
-    </message>
-    <message>
-        <source>Downtime end</source>
-        <translation>Fin del tiempo de inactividad</translation>
-    </message>
-    <message>
-        <source>Weekday downtime start</source>
-        <translation>Inicio del tiempo de inactividad entre semana</translation>
-    </message>
-    <message>
-        <source>Weekday downtime end</source>
-        <translation>Fin del tiempo de inactividad entre semana</translation>
-    </message>
-    <message>
-        <source>Weekend downtime start</source>
-        <translation>Inicio del tiempo de inactividad del fin de semana</translation>
-    </message>
-    <message>
-        <source>Weekend downtime end</source>
-        <translation>Fin del tiempo de inactividad del fin de semana</translation>
-    </message>
-    <message>
-        <source>Screen time</source>
-        <translation>Tiempo de uso</translation>
-    </message>
-    <message>
-        <source>Weekdays limit</source>
-        <translation>Límite entre semana</translation>
-    </message>
-    <message>
-        <source>Weekends limit</source>
-        <translation>Límite del fin de semana</translation>
     </message>
     <message>
         <source>%1 changed on %2</source>

@@ -1043,6 +1043,49 @@ La police intégrée Material Icons est © Google LLC, sous licence Apache 2.0.<
     </message>
 </context>
 <context>
+    <name>PolicyField</name>
+    <message>
+        <source>Downtime</source>
+        <translation>Temps d&apos;arrêt</translation>
+    </message>
+    <message>
+        <source>Downtime start</source>
+        <translation>Début du temps d&apos;arrêt</translation>
+    </message>
+    <message>
+        <source>Downtime end</source>
+        <translation>Fin du temps d&apos;arrêt</translation>
+    </message>
+    <message>
+        <source>Weekday downtime start</source>
+        <translation>Début du temps d&apos;arrêt en semaine</translation>
+    </message>
+    <message>
+        <source>Weekday downtime end</source>
+        <translation>Fin du temps d&apos;arrêt en semaine</translation>
+    </message>
+    <message>
+        <source>Weekend downtime start</source>
+        <translation>Début du temps d&apos;arrêt le week-end</translation>
+    </message>
+    <message>
+        <source>Weekend downtime end</source>
+        <translation>Fin du temps d&apos;arrêt le week-end</translation>
+    </message>
+    <message>
+        <source>Screen time</source>
+        <translation>Temps d&apos;écran</translation>
+    </message>
+    <message>
+        <source>Weekdays limit</source>
+        <translation>Limite en semaine</translation>
+    </message>
+    <message>
+        <source>Weekends limit</source>
+        <translation>Limite le week-end</translation>
+    </message>
+</context>
+<context>
     <name>Preferences</name>
     <message>
         <source>Lumaro could not be set to start at login: %1</source>
@@ -1289,46 +1332,6 @@ La police intégrée Material Icons est © Google LLC, sous licence Apache 2.0.<
     <message>
         <source>%1 limit</source>
         <translation>Limite du %1</translation>
-    </message>
-    <message>
-        <source>Downtime</source>
-        <translation>Temps d&apos;arrêt</translation>
-    </message>
-    <message>
-        <source>Downtime start</source>
-        <translation>Début du temps d&apos;arrêt</translation>
-    </message>
-    <message>
-        <source>Downtime end</source>
-        <translation>Fin du temps d&apos;arrêt</translation>
-    </message>
-    <message>
-        <source>Weekday downtime start</source>
-        <translation>Début du temps d&apos;arrêt en semaine</translation>
-    </message>
-    <message>
-        <source>Weekday downtime end</source>
-        <translation>Fin du temps d&apos;arrêt en semaine</translation>
-    </message>
-    <message>
-        <source>Weekend downtime start</source>
-        <translation>Début du temps d&apos;arrêt le week-end</translation>
-    </message>
-    <message>
-        <source>Weekend downtime end</source>
-        <translation>Fin du temps d&apos;arrêt le week-end</translation>
-    </message>
-    <message>
-        <source>Screen time</source>
-        <translation>Temps d&apos;écran</translation>
-    </message>
-    <message>
-        <source>Weekdays limit</source>
-        <translation>Limite en semaine</translation>
-    </message>
-    <message>
-        <source>Weekends limit</source>
-        <translation>Limite le week-end</translation>
     </message>
     <message>
         <source>%1 changed on %2</source>
