@@ -349,6 +349,11 @@ private slots:
         QTRY_COMPARE(allShown("activityRow").size(), 3);
         QTRY_COMPARE(allShown("usageColumn").size(), 7);
         look(QStringLiteral("device"));
+        // A saved change: what the undo notice and the line on its delivery say.
+        QVERIFY(press("weekdaysStepperIncrement"));
+        QTRY_VERIFY(shown("undoNotice") && shown("deliveryText"));
+        Ui::scrollTo(window, item("todayCard"));
+        look(QStringLiteral("change-saved"));
         Ui::scrollTo(window, item("addActivityButton"));
         look(QStringLiteral("device-lower"));
         // The view may still be settling from the scroll and let the first click pass.
