@@ -5,6 +5,7 @@
 #include "tst_detail_support.h"
 
 #include "Backoff.h"
+#include "PendingRenames.h"
 
 #include <QScopeGuard>
 #include <QTcpServer>
@@ -66,6 +67,7 @@ private slots:
         QTRY_VERIFY(!queue.isSending());
         queue.discard(policySection(PolicyField::Section::downtime));
         queue.discard(policySection(PolicyField::Section::screenTime));
+        PendingRenames::shared().drop(deviceId);
         f.tearDown();
     }
 
