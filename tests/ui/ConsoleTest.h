@@ -70,8 +70,9 @@ protected:
         if (!QTest::qWaitFor([&] { return target->isEnabled(); }))
             return false;
         // Sections still arriving can move the target between aim and click.
+        // One that never rests (an animation) is clicked where it is.
         QPointF at(-1, -1);
-        QTest::qWaitFor(
+        (void)QTest::qWaitFor(
             [&] {
                 const QPointF now = target->mapToScene(QPointF());
                 return std::exchange(at, now) == now;
