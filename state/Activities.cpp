@@ -59,6 +59,13 @@ QCoro::QmlTask Activities::remove(const QString& activityId)
     return sendRemove(std::move(*activity));
 }
 
+void Activities::failed(const std::exception_ptr& failure, const QString& sentence)
+{
+    m_errors.raise(failure, sentence);
+    if (::outcomeUnknown(failure))
+        emit outcomeUnknown();
+}
+
 QCoro::Task<void> Activities::send(ActivityCreate activity)
 {
     QPointer<Activities> self(this);
@@ -81,11 +88,8 @@ QCoro::Task<void> Activities::send(ActivityCreate activity)
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure && self) {
-        m_errors.raise(failure, tr("Activity not added: %1"));
-        if (::outcomeUnknown(failure))
-            emit outcomeUnknown();
-    }
+    if (failure && self)
+        failed(failure, tr("Activity not added: %1"));
 }
 
 QCoro::Task<void> Activities::sendToggle(Activity activity)
@@ -129,11 +133,8 @@ QCoro::Task<void> Activities::sendRemove(Activity activity)
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure && self) {
-        m_errors.raise(failure, tr("Activity not deleted: %1"));
-        if (::outcomeUnknown(failure))
-            emit outcomeUnknown();
-    }
+    if (failure && self)
+        failed(failure, tr("Activity not deleted: %1"));
 }
 
 std::optional<ActivityCreate> Activities::createFromMap(const QVariantMap& activity)

@@ -62,6 +62,9 @@ signals:
     void deleted(const Activity& activity);
 
 private:
+    // Says why a create or delete failed; one the service may have made
+    // anyway asks for a reload.
+    void failed(const std::exception_ptr& failure, const QString& sentence);
     QCoro::Task<void> sendToggle(Activity activity);
     QCoro::Task<void> sendRemove(Activity activity);
     std::optional<Activity> find(const QString& id) const;

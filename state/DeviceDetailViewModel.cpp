@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "DeviceListModel.h"
 #include "Moment.h"
+#include "OutcomeUnknown.h"
 #include "PendingRenames.h"
 #include "ScopeExit.h"
 #include "UndoHistory.h"
@@ -320,14 +321,7 @@ QCoro::Task<void> DeviceDetailViewModel::sendRename(QString name, QString childN
     }
     if (!failure || !self)
         co_return;
-    bool repeat = false;
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& e) {
-        repeat = worthRepeating(e);
-    } catch (...) {
-    }
-    if (!repeat) {
+    if (!worthRepeating(failure)) {
         m_errors.raise(failure, tr("Device not renamed: %1"));
         co_return;
     }

@@ -17,3 +17,16 @@ inline bool outcomeUnknown(const std::exception_ptr& failure)
         return false;
     }
 }
+
+// worthRepeating() for a failure as caught: sending the same change again
+// may well succeed.
+inline bool worthRepeating(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        return worthRepeating(e);
+    } catch (...) {
+        return false;
+    }
+}

@@ -12,22 +12,6 @@
 #include <iterator>
 #include <utility>
 
-
-namespace {
-
-bool repeatable(const std::exception_ptr& failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& e) {
-        return worthRepeating(e);
-    } catch (...) {
-        return false;
-    }
-}
-
-}  // namespace
-
 PolicyEditQueue::PolicyEditQueue(QString deviceId, QObject* parent)
     : QObject(parent), m_deviceId(std::move(deviceId))
 {
@@ -207,7 +191,7 @@ QCoro::Task<void> PolicyEditQueue::run()
             }
             m_failure = ErrorState::describe(failure);
             m_failureCause = failure;
-            m_repeating = repeatable(failure);
+            m_repeating = worthRepeating(failure);
             m_unreachable = !ErrorState::headingFor(failure).isEmpty();
             m_running = false;
             emit stateChanged();

@@ -153,6 +153,29 @@ ServiceProcess::Answer ServiceProcess::authorizedGet(const QString& token, const
     return send("GET", path, token, std::nullopt);
 }
 
+nlohmann::json ServiceProcess::policy(const QString& token, const QString& deviceId)
+{
+    return authorizedGet(token, QStringLiteral("/api/v1/devices/") + deviceId + QStringLiteral("/policy")).json();
+}
+
+qint64 ServiceProcess::policyNumber(const QString& token, const QString& deviceId, const char* key)
+{
+    const nlohmann::json value = policy(token, deviceId)[key];
+    return value.is_number_integer() ? value.get<qint64>() : -1;
+}
+
+bool ServiceProcess::policyFlag(const QString& token, const QString& deviceId, const char* key)
+{
+    const nlohmann::json value = policy(token, deviceId)[key];
+    return value.is_boolean() && value.get<bool>();
+}
+
+QString ServiceProcess::policyText(const QString& token, const QString& deviceId, const char* key)
+{
+    const nlohmann::json value = policy(token, deviceId)[key];
+    return value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString();
+}
+
 ServiceProcess::Answer ServiceProcess::authorizedPost(const QString& token, const QString& path,
                                                       const nlohmann::json& body)
 {

@@ -56,6 +56,14 @@ public:
     Answer authorizedPatch(const QString& token, const QString& path, const nlohmann::json& body);
     Answer authorizedDelete(const QString& token, const QString& path);
 
+    // What the service holds for a device's policy. The readers of one field
+    // give -1, false or "" when it is absent or null, so a check can wait on
+    // it without a null ending the test.
+    nlohmann::json policy(const QString& token, const QString& deviceId);
+    qint64 policyNumber(const QString& token, const QString& deviceId, const char* key);
+    bool policyFlag(const QString& token, const QString& deviceId, const char* key);
+    QString policyText(const QString& token, const QString& deviceId, const char* key);
+
     // What the agent on a child's computer sends; makes the device online.
     Answer heartbeat(const QString& apiToken, double minutes, const QString& agentVersion = QStringLiteral("1.0.0"));
 

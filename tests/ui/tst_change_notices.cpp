@@ -23,15 +23,7 @@ class ChangeNoticesTest : public ConsoleTest
     QString agentToken;
     int accounts = 0;
 
-    QString policyText(const char* key)
-    {
-        const json value =
-            service->authorizedGet(token, QStringLiteral("/api/v1/devices/") + deviceId + QStringLiteral("/policy"))
-                .json()[key];
-        return value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString();
-    }
-
-
+    QString policyText(const char* key) { return service->policyText(token, deviceId, key); }
 
     void shoot(const char* name)
     {

@@ -53,29 +53,10 @@ class DetailServiceTest : public DetailScreen
     QString apiToken;
     int accounts = 0;
 
-    json policy()
-    {
-        return service.authorizedGet(token, QStringLiteral("/api/v1/devices/") + deviceId + QStringLiteral("/policy"))
-            .json();
-    }
-    // A number member of the service's policy; -1 when absent or null, so a
-    // check can wait for it without a null ending the test.
-    qint64 policyNumber(const char* key)
-    {
-        const json value = policy()[key];
-        return value.is_number_integer() ? value.get<qint64>() : -1;
-    }
-    bool policyFlag(const char* key)
-    {
-        const json value = policy()[key];
-        return value.is_boolean() && value.get<bool>();
-    }
-    // A text member of the service's policy; empty when absent or null.
-    QString policyText(const char* key)
-    {
-        const json value = policy()[key];
-        return value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString();
-    }
+    json policy() { return service.policy(token, deviceId); }
+    qint64 policyNumber(const char* key) { return service.policyNumber(token, deviceId, key); }
+    bool policyFlag(const char* key) { return service.policyFlag(token, deviceId, key); }
+    QString policyText(const char* key) { return service.policyText(token, deviceId, key); }
     void setPolicy(const json& changes)
     {
         const auto answer = service.authorizedPut(

@@ -42,19 +42,8 @@ class PolicyEditsScreenTest : public ConsoleTest
         return true;
     }
 
-    QString policyText(const char* key)
-    {
-        const json value =
-            service->authorizedGet(token, QStringLiteral("/api/v1/devices/") + deviceId + QStringLiteral("/policy"))
-                .json()[key];
-        return value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString();
-    }
-    qint64 policyNumber(const char* key)
-    {
-        return service->authorizedGet(token, QStringLiteral("/api/v1/devices/") + deviceId + QStringLiteral("/policy"))
-            .json()
-            .value(key, qint64(-1));
-    }
+    QString policyText(const char* key) { return service->policyText(token, deviceId, key); }
+    qint64 policyNumber(const char* key) { return service->policyNumber(token, deviceId, key); }
     QString pickerTime(const char* name) const { return item(name)->property("shownTime").toString(); }
 
     void shoot(const QString& name, const char* section = "downtimeSection")
