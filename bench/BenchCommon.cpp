@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QSet>
 #include <QSysInfo>
 #include <QThread>
 #include <algorithm>
@@ -343,24 +342,27 @@ void sleepMs(int ms)
 namespace {
 // Every item under `root` (QObject children and visual children, popups
 // included) once, in one pass: the walk itself must not cost what it measures.
+// An item with a visual parent is reached through that parent only, so no
+// object is met twice and no set of those seen is needed (a set's inserts
+// were half the walk's cost, and the walk runs every few milliseconds on the
+// thread being measured).
 template <class Visit>
 void walk(QObject* root, Visit&& visit)
 {
-    QSet<QObject*> seen;
     QList<QObject*> pending{root};
     while (!pending.isEmpty()) {
         QObject* o = pending.takeLast();
-        if (seen.contains(o))
-            continue;
-        seen.insert(o);
         if (auto* item = qobject_cast<QQuickItem*>(o)) {
             if (visit(item))
                 return;
             for (QQuickItem* child : item->childItems())
                 pending.append(child);
         }
-        for (QObject* child : o->children())
-            pending.append(child);
+        for (QObject* child : o->children()) {
+            const auto* item = qobject_cast<QQuickItem*>(child);
+            if (!item || !item->parentItem())
+                pending.append(child);
+        }
     }
 }
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include "DesktopSession.h"
 #include "SingleInstance.h"
+#include "Translations.h"
 
 #include <QApplication>
 #include <QQuickItem>
@@ -98,6 +99,7 @@ int main(int argc, char* argv[])
     LumaroApp::prepare();
     const std::unique_ptr<QGuiApplication> application =
         withoutDesktop ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QApplication>(argc, argv);
+    Translations::install();
     KeychainHelper::setStore(std::make_shared<TimedStore>());
     mark("application constructed");
     SingleInstance* instance = nullptr;

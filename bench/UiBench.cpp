@@ -512,6 +512,7 @@ int benchScale()
                 std::fprintf(stderr, "stored %s for %d; reads back %s\n", qPrintable(a.token.left(8)), a.devices,
                              qPrintable(QCoro::waitFor(KeychainHelper::get(QStringLiteral("auth_token"))).value_or("-").left(8)));
             probe.takePhase();
+            Bench::profileStart();
             const qint64 t0 = nowNs();
             Console console;
             if (!console.launch(probe))
@@ -525,6 +526,7 @@ int benchScale()
                              qPrintable(service.baseUrl()));
                 return std::fprintf(stderr, "the list of %d did not show\n", a.devices), 1;
             }
+            Bench::profileEnd(a.devices > 10 ? "start the list of 1,000" : "start the list of 10");
             Bench::sleepMs(50);
             const std::vector<double> phase = probe.takePhase();
             console.close();
