@@ -140,7 +140,13 @@ ApplicationWindow {
         objectName: "undoShortcut"
         sequences: [StandardKey.Undo]
         enabled: window.authVM.isAuthenticated && UndoHistory.canUndo
-        onActivated: undoNotice.undo()
+        onActivated: {
+            const undoNotice = window.createUndoNotice()
+            if (undoNotice)
+                undoNotice.undo()
+            else
+                UndoHistory.undo()
+        }
     }
     Shortcut {
         sequences: ["Ctrl+,"]
@@ -154,10 +160,26 @@ ApplicationWindow {
         authVM: window.authVM
     }
 
-    UndoNotice {
-        id: undoNotice
-        anchors.horizontalCenter: parent.horizontalCenter
-        bottomMargin: notice.visible ? notice.height + 24 : 16
+    // The notice after a saved change, built at the first one: most starts
+    // never show it, and built with the window it held over a megabyte from
+    // the first frame.
+    property Item undoNotice: null
+    function createUndoNotice() {
+        if (undoNotice)
+            return undoNotice
+        const component = Qt.createComponent("UndoNotice.qml")
+        if (component.status !== Component.Ready) {
+            console.warn("The undo notice could not be built:", component.errorString())
+            return null
+        }
+        undoNotice = component.createObject(window.contentItem, {
+            bottomMargin: Qt.binding(() => notice.visible ? notice.height + 24 : 16)
+        })
+        return undoNotice
+    }
+    Connections {
+        target: UndoHistory
+        function onRecorded() { window.createUndoNotice() }
     }
 
     // What a notification would have said, where no notification service runs.

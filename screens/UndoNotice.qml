@@ -51,7 +51,10 @@ Rectangle {
     }
 
     objectName: "undoNotice"
+    x: parent ? (parent.width - width) / 2 : 0
     y: parent ? (atTop ? 16 : parent.height - height - bottomMargin) : 0
+    // Made at the first change recorded, which it shows.
+    Component.onCompleted: shownTimer.restart()
     onVisibleChanged: place()
     Connections {
         target: root.Window.window
