@@ -107,6 +107,17 @@ protected:
         return true;
     }
     [[nodiscard]] bool press(const char* name) { return press(item(name)); }
+    // Presses a control and waits for what it brings on screen, or takes off.
+    template <class Control>
+    [[nodiscard]] bool pressShows(Control target, const char* appears)
+    {
+        return press(target) && QTest::qWaitFor([&] { return shown(appears); });
+    }
+    template <class Control>
+    [[nodiscard]] bool pressHides(Control target, const char* goes)
+    {
+        return press(target) && QTest::qWaitFor([&] { return !shown(goes); });
+    }
 
     // Opens a device from the list and waits for its screen to settle.
     [[nodiscard]] bool openDevice(const QString& id)
