@@ -12,6 +12,11 @@
 
 using Edit = std::function<QCoro::QmlTask(DeviceDetailViewModel&)>;
 
+// The editor's three calls from QML, as a row's edit.
+Edit setting(QString field, QVariant value) { return [=](auto& vm) { return vm.policyEditor().setField(field, value); }; }
+Edit clearing(QString field) { return [=](auto& vm) { return vm.policyEditor().clearField(field); }; }
+Edit updating(QVariantMap changes) { return [=](auto& vm) { return vm.policyEditor().update(changes); }; }
+
 class PolicySendTest : public QObject
 {
     Q_OBJECT
@@ -27,47 +32,22 @@ private slots:
     }
     void cleanup() { f.tearDown(); }
 
-    void threeRapidEditsMakeTwoSends()
-    {
-        DeviceDetailViewModel vm(deviceId);
-        const auto first = startTask(vm.policyEditor().setField("screenTimeLimitMinutes", 60));
-        QVERIFY(vm.isSaving());
-        QTRY_COMPARE(f.server->heldCount(), 1);
-        // These merge into one waiting update and return at once.
-        QVERIFY(runTask(vm.policyEditor().setField("screenTimeLimitMinutes", 90)).finished);
-        QVERIFY(runTask(vm.policyEditor().setField(dayField(4), 30)).finished);
-        QVERIFY(runTask(vm.policyEditor().setField("screenTimeLimitMinutes", 100)).finished);
-        QVERIFY(!vm.policyEditor().policy());  // nothing shows before the service answers
-
-        f.server->releaseHeld();
-        QTRY_COMPARE(f.server->heldCount(), 1);
-        QCOMPARE(vm.policyEditor().policy()->screenTimeLimitMinutes, 60);
-        QVERIFY(!first->finished);
-        f.server->releaseHeld();
-        QVERIFY(awaitResult(first));
-        QTest::qWait(50);
-        QCOMPARE(puts().size(), 2);
-        QCOMPARE(f.body(puts()[0]), canonical({{"screen_time_limit_minutes", 60}}));
-        QCOMPARE(f.body(puts()[1]), canonical({{"screen_time_limit_minutes", 100}, {"screen_time_fri_minutes", 30}}));
-        QVERIFY(!vm.isSaving());
-    }
-
-    // Edits merged behind a send under way: the parent's later action on a
-    // field is what goes out.
+    // Edits made while a send is out merge into one waiting update and return
+    // at once; it goes out when the send is answered, with the parent's later
+    // action on a field.
     void lastActionOnAFieldWins_data()
     {
         QTest::addColumn<QList<Edit>>("edits");
         QTest::addColumn<QByteArray>("body");
-        const Edit setMon = [](auto& vm) { return vm.policyEditor().setField(dayField(0), 60); };
-        const Edit clearMon = [](auto& vm) { return vm.policyEditor().clearField(dayField(0)); };
-        const Edit clearTue = [](auto& vm) { return vm.policyEditor().clearField(dayField(1)); };
-        const Edit setWeekend = [](auto& vm) { return vm.policyEditor().setField("screenTimeWeekendLimitMinutes", 90); };
-        const Edit clearWeekend = [](auto& vm) { return vm.policyEditor().clearField("screenTimeWeekendLimitMinutes"); };
-        const Edit resetWeekdays = [](auto& vm) { return vm.policyEditor().update({{"downtimeWeekdayStart", QVariant()}, {"downtimeWeekdayEnd", QVariant()}}); };
-        const Edit weekdayStart = [](auto& vm) {
-            return vm.policyEditor().setField("downtimeWeekdayStart", QStringLiteral("22:00"));
-        };
-        QTest::newRow("set after clear") << QList<Edit>{clearMon, clearTue, setMon}
+        const Edit setMon = setting(dayField(0), 60), clearMon = clearing(dayField(0));
+        const Edit setWeekend = setting("screenTimeWeekendLimitMinutes", 90);
+        const Edit clearWeekend = clearing("screenTimeWeekendLimitMinutes");
+        const Edit resetWeekdays = updating({{"downtimeWeekdayStart", QVariant()}, {"downtimeWeekdayEnd", QVariant()}});
+        const Edit weekdayStart = setting("downtimeWeekdayStart", QStringLiteral("22:00"));
+        QTest::newRow("three rapid edits")
+            << QList<Edit>{setting("screenTimeLimitMinutes", 90), setting(dayField(4), 30), setting("screenTimeLimitMinutes", 100)}
+            << QByteArray(R"({"screen_time_fri_minutes":30,"screen_time_limit_minutes":100})");
+        QTest::newRow("set after clear") << QList<Edit>{clearMon, clearing(dayField(1)), setMon}
                                          << QByteArray(R"({"screen_time_mon_minutes":60,"screen_time_tue_minutes":null})");
         QTest::newRow("clear after set") << QList<Edit>{setMon, clearMon}
                                          << QByteArray(R"({"screen_time_mon_minutes":null})");
@@ -84,16 +64,24 @@ private slots:
         QFETCH(QList<Edit>, edits);
         QFETCH(QByteArray, body);
         DeviceDetailViewModel vm(deviceId);
-        const auto first = startTask(vm.policyEditor().setField("downtimeEnabled", true));
+        const auto first = startTask(vm.policyEditor().setField("screenTimeLimitMinutes", 60));
+        QVERIFY(vm.isSaving());
         QTRY_COMPARE(f.server->heldCount(), 1);
         for (const Edit& edit : edits)
-            startTask(edit(vm));
+            QVERIFY(runTask(edit(vm)).finished);
+        QVERIFY(!vm.policyEditor().policy());  // nothing shows before the service answers
+
         f.server->releaseHeld();
         QTRY_COMPARE(f.server->heldCount(), 1);
+        QCOMPARE(vm.policyEditor().policy()->screenTimeLimitMinutes, 60);
+        QVERIFY(!first->finished);
         f.server->releaseHeld();
         QVERIFY(awaitResult(first));
+        QTest::qWait(50);
         QCOMPARE(puts().size(), 2);
-        QCOMPARE(f.body(puts().last()), QString::fromLatin1(body));
+        QCOMPARE(f.body(puts()[0]), canonical({{"screen_time_limit_minutes", 60}}));
+        QCOMPARE(f.body(puts()[1]), QString::fromLatin1(body));
+        QVERIFY(!vm.isSaving());
     }
 
     void failedSendKeepsTheWaitingEdit()
@@ -173,16 +161,14 @@ private slots:
     void unfitEditSendsNothing_data()
     {
         QTest::addColumn<Edit>("edit");
-        QTest::newRow("unknown name") << Edit([](auto& vm) { return vm.policyEditor().setField("screenTimeXyzMinutes", 60); });
-        QTest::newRow("empty name") << Edit([](auto& vm) { return vm.policyEditor().clearField(""); });
-        QTest::newRow("text for minutes") << Edit([](auto& vm) { return vm.policyEditor().setField("screenTimeLimitMinutes", "60"); });
-        QTest::newRow("number for a switch") << Edit([](auto& vm) { return vm.policyEditor().setField("downtimeEnabled", 1.5); });
-        QTest::newRow("clear a required field") << Edit([](auto& vm) { return vm.policyEditor().clearField("screenTimeLimitMinutes"); });
-        QTest::newRow("set without a value") << Edit([](auto& vm) { return vm.policyEditor().setField(dayField(6), QVariant()); });
-        QTest::newRow("one bad of two") << Edit([](auto& vm) {
-            return vm.policyEditor().update({{"screenTimeLimitMinutes", 30}, {"downtimeStart", 2200}});
-        });
-        QTest::newRow("nothing") << Edit([](auto& vm) { return vm.policyEditor().update({}); });
+        QTest::newRow("unknown name") << setting("screenTimeXyzMinutes", 60);
+        QTest::newRow("empty name") << clearing("");
+        QTest::newRow("text for minutes") << setting("screenTimeLimitMinutes", "60");
+        QTest::newRow("number for a switch") << setting("downtimeEnabled", 1.5);
+        QTest::newRow("clear a required field") << clearing("screenTimeLimitMinutes");
+        QTest::newRow("set without a value") << setting(dayField(6), QVariant());
+        QTest::newRow("one bad of two") << updating({{"screenTimeLimitMinutes", 30}, {"downtimeStart", 2200}});
+        QTest::newRow("nothing") << updating({});
     }
 
     void unfitEditSendsNothing()
@@ -206,22 +192,20 @@ private slots:
     {
         QTest::addColumn<Edit>("edit");
         QTest::addColumn<QByteArray>("body");
-        QTest::newRow("wednesday") << Edit([](auto& vm) { return vm.policyEditor().setField(dayField(2), 90); })
-                                   << QByteArray(R"({"screen_time_wed_minutes":90})");
-        QTest::newRow("sunday") << Edit([](auto& vm) { return vm.policyEditor().setField(dayField(6), 15); })
-                                << QByteArray(R"({"screen_time_sun_minutes":15})");
-        QTest::newRow("clear sunday") << Edit([](auto& vm) { return vm.policyEditor().clearField(dayField(6)); })
-                                      << QByteArray(R"({"screen_time_sun_minutes":null})");
-        QTest::newRow("clear weekend") << Edit([](auto& vm) { return vm.policyEditor().clearField("screenTimeWeekendLimitMinutes"); })
-                                       << QByteArray(R"({"screen_time_weekend_limit_minutes":null})");
-        QTest::newRow("weekend none") << Edit([](auto& vm) { return vm.policyEditor().update({{"screenTimeWeekendLimitMinutes", QVariant()}}); })
-                                      << QByteArray(R"({"screen_time_weekend_limit_minutes":null})");
-        QTest::newRow("weekday window") << Edit([](auto& vm) { return vm.policyEditor().update({{"downtimeWeekdayStart", QVariant()}, {"downtimeWeekdayEnd", QVariant()}}); })
-                                        << QByteArray(R"({"downtime_weekday_end":null,"downtime_weekday_start":null})");
-        QTest::newRow("weekend window") << Edit([](auto& vm) { return vm.policyEditor().update({{"downtimeWeekendStart", QVariant()}, {"downtimeWeekendEnd", QVariant()}}); })
-                                        << QByteArray(R"({"downtime_weekend_end":null,"downtime_weekend_start":null})");
-        QTest::newRow("downtime end") << Edit([](auto& vm) { return vm.policyEditor().setField("downtimeEnd", "06:45"); })
-                                      << QByteArray(R"({"downtime_end":"06:45"})");
+        const auto row = [](const char* name, const Edit& edit, const char* body) {
+            QTest::newRow(name) << edit << QByteArray(body);
+        };
+        row("wednesday", setting(dayField(2), 90), R"({"screen_time_wed_minutes":90})");
+        row("sunday", setting(dayField(6), 15), R"({"screen_time_sun_minutes":15})");
+        row("clear sunday", clearing(dayField(6)), R"({"screen_time_sun_minutes":null})");
+        row("clear weekend", clearing("screenTimeWeekendLimitMinutes"), R"({"screen_time_weekend_limit_minutes":null})");
+        row("weekend none", updating({{"screenTimeWeekendLimitMinutes", QVariant()}}),
+            R"({"screen_time_weekend_limit_minutes":null})");
+        row("weekday window", updating({{"downtimeWeekdayStart", QVariant()}, {"downtimeWeekdayEnd", QVariant()}}),
+            R"({"downtime_weekday_end":null,"downtime_weekday_start":null})");
+        row("weekend window", updating({{"downtimeWeekendStart", QVariant()}, {"downtimeWeekendEnd", QVariant()}}),
+            R"({"downtime_weekend_end":null,"downtime_weekend_start":null})");
+        row("downtime end", setting("downtimeEnd", "06:45"), R"({"downtime_end":"06:45"})");
     }
 
     void editBodies()

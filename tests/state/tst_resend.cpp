@@ -125,88 +125,43 @@ private slots:
         QCOMPARE(shown, QList<qint64>{135});  // never the service's 120 again
     }
 
-    // A rename is safe to repeat too.
+    // A rename is safe to repeat too. Closing the screen does not lose it: it
+    // goes on being sent, counts as unsaved, and a screen opened meanwhile
+    // shows it once taken.
+    void renameIsSentAgainByItself_data()
+    {
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<bool>("reopened");
+        QTest::newRow("screen kept open") << false << false;
+        QTest::newRow("screen closed") << true << false;
+        QTest::newRow("screen closed, another opened meanwhile") << true << true;
+    }
     void renameIsSentAgainByItself()
     {
-        DeviceDetailViewModel vm(deviceId);
-        QVERIFY(f.load(vm));
-        pointAt(deadAddress());
-        QVERIFY(runTask(vm.rename(QStringLiteral("Den Mac"), QStringLiteral("Alex"))).finished);
-        QVERIFY(vm.errors().message()->startsWith(QStringLiteral("Device not renamed yet")));
-        f.route("PATCH", devicePath, answer(deviceJson("Den Mac")));
-        pointAt(f.server->baseUrl());
-        QTRY_COMPARE(vm.device()->name, QStringLiteral("Den Mac"));
-        QCOMPARE(f.body(renames().last()), canonical({{"name", "Den Mac"}, {"child_name", "Alex"}}));
-        QCOMPARE(vm.errors().message(), std::nullopt);
-    }
-
-    // Closing the screen does not lose a waiting rename: it goes on being
-    // sent, counts as unsaved, and a screen opened meanwhile shows it once taken.
-    void waitingRenameOutlivesItsScreen_data()
-    {
-        QTest::addColumn<bool>("reopened");
-        QTest::newRow("sent by itself") << false;
-        QTest::newRow("shown by a screen opened meanwhile") << true;
-    }
-    void waitingRenameOutlivesItsScreen()
-    {
+        QFETCH(bool, closed);
         QFETCH(bool, reopened);
         auto vm = std::make_unique<DeviceDetailViewModel>(deviceId);
         QVERIFY(f.load(*vm));
         pointAt(deadAddress());
         QVERIFY(runTask(vm->rename(QStringLiteral("Den Mac"), QStringLiteral("Alex"))).finished);
-        vm.reset();
+        QVERIFY(vm->errors().message()->startsWith(QStringLiteral("Device not renamed yet")));
         QCOMPARE(PolicyEdits::shared().unsavedCount(), 1);
+        if (closed)
+            vm.reset();
         f.route("PATCH", devicePath, answer(deviceJson("Den Mac")));
         pointAt(f.server->baseUrl());
         if (reopened) {
             f.route("GET", devicePath, answer(deviceJson()));
             vm = std::make_unique<DeviceDetailViewModel>(deviceId);
             QVERIFY(f.load(*vm));
+        }
+        if (vm) {
             QTRY_COMPARE(vm->device()->name, QStringLiteral("Den Mac"));
+            QCOMPARE(vm->errors().message(), std::nullopt);
         }
         QTRY_VERIFY(!renames().isEmpty());
         QCOMPARE(f.body(renames().last()), canonical({{"name", "Den Mac"}, {"child_name", "Alex"}}));
         QTRY_COMPARE(PolicyEdits::shared().unsavedCount(), 0);
-    }
-
-    // A refusal or an answer that cannot be read would come again: the edit
-    // waits, still shown, for the parent's Retry or Discard.
-    void refusalIsNotRepeated_data()
-    {
-        QTest::addColumn<Response>("response");
-        QTest::addColumn<bool>("rename");
-        QTest::newRow("policy refused") << failure(422, "Start must be a time") << false;
-        QTest::newRow("policy not found") << failure(404) << false;
-        Response page = answer(policyJson(135));
-        page.body = "<html>Saved</html>";
-        QTest::newRow("policy answer unreadable") << page << false;
-        QTest::newRow("rename refused") << failure(400, "Name too long") << true;
-    }
-
-    void refusalIsNotRepeated()
-    {
-        QFETCH(Response, response);
-        QFETCH(bool, rename);
-        DeviceDetailViewModel vm(deviceId);
-        QVERIFY(f.load(vm));
-        f.route(rename ? "PATCH" : "PUT", rename ? devicePath : policyPath, response);
-        if (rename)
-            QVERIFY(runTask(vm.rename(QStringLiteral("Den Mac"), QStringLiteral("Alex"))).finished);
-        else
-            QVERIFY(runTask(vm.policyEditor().setField("screenTimeLimitMinutes", 135)).finished);
-        // What would bring a repeat: another answer, and time past the delays.
-        QVERIFY(runTask(vm.refresh()).finished);
-        QTest::qWait(300);
-        QCOMPARE((rename ? renames() : puts()).size(), 1);
-        if (rename)
-            QVERIFY(vm.errors().message()->startsWith(QStringLiteral("Device not renamed: ")));
-        else {
-            QTRY_VERIFY(vm.policyEditor().screenTimeNotSaved());
-            QVERIFY(!vm.policyEditor().screenTimeWaiting());
-            QCOMPARE(vm.policyEditor().waitingText(), QString());
-            QCOMPARE(vm.policyEditor().rows().policy().screenTimeLimitMinutes, 135);
-        }
     }
 
     // Discard drops one section's edits and shows the service's values; the
@@ -253,43 +208,62 @@ private slots:
         QCOMPARE(PolicyEdits::shared().unsavedCount(), 0);
     }
 
-    // A bonus, a new activity or a delete done twice is not done once: none
-    // is sent again by itself, whatever the failure.
-    void unsafeChangeIsNeverRepeated_data()
+    // Sent once only: a refusal or an answer that cannot be read, which would
+    // come again (the edit waits, still shown, for the parent's Retry or
+    // Discard), and whatever fails of a bonus, a new activity or a delete,
+    // which done twice is not done once.
+    void sentOnlyOnce_data()
     {
+        QTest::addColumn<Change>("change");
         QTest::addColumn<QString>("method");
         QTest::addColumn<QString>("path");
-        QTest::addColumn<Change>("change");
-        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<Response>("response");
+        const Change limit = [](auto& vm) { return vm.policyEditor().setField("screenTimeLimitMinutes", 135); };
+        const Change rename = [](auto& vm) { return vm.rename(QStringLiteral("Den Mac"), QStringLiteral("Alex")); };
         const Change bonus = [](auto& vm) { return vm.bonus().grant(15); };
         const Change create = [](auto& vm) {
             return vm.activities().send(ActivityCreate{"Piano", 2, "08:00", "17:00", 5, 0, true});
         };
         const Change remove = [](auto& vm) { return vm.activities().remove(QStringLiteral("a1")); };
+        const QString put = QStringLiteral("PUT"), post = QStringLiteral("POST");
+        QTest::newRow("policy refused") << limit << put << policyPath << failure(422, "Start must be a time");
+        QTest::newRow("policy not found") << limit << put << policyPath << failure(404);
+        Response page = answer(policyJson(135));
+        page.body = "<html>Saved</html>";
+        QTest::newRow("policy answer unreadable") << limit << put << policyPath << page;
+        QTest::newRow("rename refused") << rename << QStringLiteral("PATCH") << devicePath << failure(400, "Name too long");
         for (Fault fault : {Fault::status, Fault::dropped}) {
             const char* how = fault == Fault::status ? "503" : "dropped";
-            const QString post = QStringLiteral("POST");
-            QTest::addRow("bonus, %s", how) << post << bonusPath << bonus << fault;
-            QTest::addRow("new activity, %s", how) << post << activitiesPath << create << fault;
-            QTest::addRow("activity delete, %s", how) << QStringLiteral("DELETE") << activitiesPath + "/a1" << remove << fault;
+            QTest::addRow("bonus, %s", how) << bonus << post << bonusPath << failing(fault, 503);
+            QTest::addRow("new activity, %s", how) << create << post << activitiesPath << failing(fault, 503);
+            QTest::addRow("activity delete, %s", how)
+                << remove << QStringLiteral("DELETE") << activitiesPath + "/a1" << failing(fault, 503);
         }
     }
 
-    void unsafeChangeIsNeverRepeated()
+    void sentOnlyOnce()
     {
+        QFETCH(Change, change);
         QFETCH(QString, method);
         QFETCH(QString, path);
-        QFETCH(Change, change);
-        QFETCH(Fault, fault);
+        QFETCH(Response, response);
         f.route("GET", activitiesPath, answer(json::array({activityJson("a1", 2, "16:00")})));
         DeviceDetailViewModel vm(deviceId);
         QVERIFY(f.load(vm));
-        f.route(method.toLatin1(), path, failing(fault, 503));
+        f.route(method.toLatin1(), path, response);
         QVERIFY(runTask(change(vm)).finished);
         // What would bring a repeat: another answer, and time past the delays.
         QVERIFY(runTask(vm.refresh()).finished);
         QTest::qWait(300);
         QCOMPARE(f.requestsTo(method.toLatin1(), path).size(), 1);
+        if (method == QLatin1String("PATCH"))
+            QVERIFY(vm.errors().message()->startsWith(QStringLiteral("Device not renamed: ")));
+        if (method == QLatin1String("PUT")) {
+            QTRY_VERIFY(vm.policyEditor().screenTimeNotSaved());
+            QVERIFY(!vm.policyEditor().screenTimeWaiting());
+            QCOMPARE(vm.policyEditor().waitingText(), QString());
+            QCOMPARE(vm.policyEditor().rows().policy().screenTimeLimitMinutes, 135);
+        }
     }
 };
 

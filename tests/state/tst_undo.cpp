@@ -76,31 +76,30 @@ private slots:
         QTest::addColumn<Edit>("edit");
         QTest::addColumn<QString>("named");
         QTest::addColumn<QString>("undoBody");
+        const auto submitting = [](PolicyUpdate update) {
+            return Edit([update](auto& vm) { return vm.policyEditor().submit(update); });
+        };
         json withMonday = policyJson();
         withMonday["screen_time_mon_minutes"] = 45;
         json withWeekend = policyJson();
         withWeekend["downtime_weekend_start"] = "22:30";
         withWeekend["downtime_weekend_end"] = "08:00";
-        QTest::newRow("a limit") << policyJson() << Edit([](auto& vm) { return vm.policyEditor().submit(PolicyUpdate().set(CodingKeys::screenTimeLimitMinutes, qint64(90))); })
+        QTest::newRow("a limit") << policyJson() << submitting(PolicyUpdate().set(CodingKeys::screenTimeLimitMinutes, qint64(90)))
                                  << "Weekdays limit changed on Mac" << canonical({{"screen_time_limit_minutes", 120}});
         QTest::newRow("an override where none was")
-            << policyJson() << Edit([](auto& vm) { return vm.policyEditor().submit(PolicyUpdate().set(CodingKeys::screenTimeMonMinutes, qint64(60))); }) << "Monday limit changed on Mac"
-            << canonical({{"screen_time_mon_minutes", nullptr}});
-        QTest::newRow("an override removed")
-            << withMonday << Edit([](auto& vm) { return vm.policyEditor().submit(PolicyUpdate().clear(CodingKeys::screenTimeMonMinutes)); }) << "Monday limit changed on Mac"
-            << canonical({{"screen_time_mon_minutes", 45}});
-        QTest::newRow("a pair reset") << withWeekend
-                                      << Edit([](auto& vm) { return vm.policyEditor().submit(PolicyUpdate().clear(CodingKeys::downtimeWeekendStart).clear(CodingKeys::downtimeWeekendEnd)); })
-                                      << "2 settings changed on Mac"
-                                      << canonical({{"downtime_weekend_start", "22:30"}, {"downtime_weekend_end", "08:00"}});
+            << policyJson() << submitting(PolicyUpdate().set(CodingKeys::screenTimeMonMinutes, qint64(60)))
+            << "Monday limit changed on Mac" << canonical({{"screen_time_mon_minutes", nullptr}});
+        QTest::newRow("an override removed") << withMonday << submitting(PolicyUpdate().clear(CodingKeys::screenTimeMonMinutes))
+                                             << "Monday limit changed on Mac" << canonical({{"screen_time_mon_minutes", 45}});
+        QTest::newRow("a pair reset")
+            << withWeekend << submitting(PolicyUpdate().clear(CodingKeys::downtimeWeekendStart).clear(CodingKeys::downtimeWeekendEnd))
+            << "2 settings changed on Mac" << canonical({{"downtime_weekend_start", "22:30"}, {"downtime_weekend_end", "08:00"}});
         // A field sent with the value it already had is not taken back.
         QTest::newRow("only what changed")
             << policyJson()
-            << Edit([](auto& vm) {
-                   return vm.policyEditor().submit(PolicyUpdate()
-                                              .set(CodingKeys::screenTimeLimitMinutes, qint64(120))
-                                              .set(CodingKeys::downtimeStart, QStringLiteral("22:00")));
-               })
+            << submitting(PolicyUpdate()
+                              .set(CodingKeys::screenTimeLimitMinutes, qint64(120))
+                              .set(CodingKeys::downtimeStart, QStringLiteral("22:00")))
             << "Downtime start changed on Mac" << canonical({{"downtime_start", "21:00"}});
     }
 
@@ -125,7 +124,9 @@ private slots:
         QTRY_VERIFY(vm.policyEditor().policy() == Policy::fromJson(before));
     }
 
-    void undoGoesBackNewestFirst()
+    // Newest change first; a failed undo stays to be tried again, and once
+    // it succeeds it is gone, leaving the change before it.
+    void undoGoesBackNewestFirstAndCanBeTriedAgain()
     {
         DeviceDetailViewModel vm(deviceId);
         QVERIFY(DetailFixture::load(vm));
@@ -134,8 +135,17 @@ private slots:
         QVERIFY(runTask(vm.rename(QStringLiteral("Study Mac"), QStringLiteral("Alex"))).finished);
         QCOMPARE(history().lastChange(), QStringLiteral("Mac renamed to Study Mac"));
 
+        f.route("PATCH", devicePath, failure(500));
         QVERIFY(runTask(history().undo()).finished);
+        QCOMPARE(history().outcome(), QStringLiteral("Not undone: Server error: 500"));
+        QVERIFY(history().canUndo());
+        QCOMPARE(history().lastChange(), QStringLiteral("Mac renamed to Study Mac"));
+
+        f.route("PATCH", devicePath, answer(deviceJson()));
+        QVERIFY(runTask(history().undo()).finished);
+        QCOMPARE(f.requestsTo("PATCH", devicePath).size(), 3);  // the rename, the failed undo, this one
         QCOMPARE(lastBody("PATCH", devicePath), canonical({{"name", "Mac"}, {"child_name", "Alex"}}));
+        QTRY_COMPARE(vm.device()->name, QStringLiteral("Mac"));
         QCOMPARE(history().lastChange(), QStringLiteral("Weekdays limit changed on Mac"));
         QVERIFY(runTask(history().undo()).finished);
         QCOMPARE(lastBody("PUT", policyPath), canonical({{"screen_time_limit_minutes", 120}}));
@@ -179,24 +189,6 @@ private slots:
         // The screen shows it again, under its new id.
         QTRY_COMPARE(vm.activities().list().size(), size_t(1));
         QCOMPARE(vm.activities().list().front().id, QStringLiteral("new1"));
-    }
-
-    void failedUndoCanBeTriedAgain()
-    {
-        DeviceDetailViewModel vm(deviceId);
-        QVERIFY(DetailFixture::load(vm));
-        f.route("PATCH", devicePath, answer(deviceJson("Study Mac")));
-        QVERIFY(runTask(vm.rename(QStringLiteral("Study Mac"), QStringLiteral("Alex"))).finished);
-        f.route("PATCH", devicePath, failure(500));
-        QVERIFY(runTask(history().undo()).finished);
-        QCOMPARE(history().outcome(), QStringLiteral("Not undone: Server error: 500"));
-        QVERIFY(history().canUndo());
-        QCOMPARE(history().lastChange(), QStringLiteral("Mac renamed to Study Mac"));
-
-        f.route("PATCH", devicePath, answer(deviceJson()));
-        QVERIFY(runTask(history().undo()).finished);
-        QVERIFY(!history().canUndo());
-        QTRY_COMPARE(vm.device()->name, QStringLiteral("Mac"));
     }
 };
 

@@ -18,6 +18,13 @@ class ConsoleTest : public QObject
 protected:
     UiSession session;
     QQuickWindow* window = nullptr;
+    // The account signUpWithDevice made, and its one device.
+    struct Account
+    {
+        QString token;
+        QString deviceId;
+        QString agentToken;
+    } account;
 
     QQuickItem* item(const QString& name) const { return Ui::find(window, name); }
     QQuickItem* item(const char* name) const { return item(QString::fromLatin1(name)); }
@@ -45,6 +52,24 @@ protected:
     {
         QQuickItem* page = item("deviceDetailView");
         return page ? page->property("vm").value<DeviceDetailViewModel*>() : nullptr;
+    }
+
+    // Signs up on `service` for a fresh account holding one device, Study Mac
+    // of Alex, and stores it for the console to start signed in to.
+    [[nodiscard]] bool signUpWithDevice(ServiceProcess& service)
+    {
+        static int accounts = 0;
+        UiSession::clearStore();
+        const QString email = QStringLiteral("parent%1@example.com").arg(++accounts);
+        account = {service.registerAccount(email, QStringLiteral("pw-12345"), QStringLiteral("Pat")), {}, {}};
+        if (account.token.isEmpty())
+            return false;
+        const auto device = service.createDevice(account.token, QStringLiteral("Study Mac"), QStringLiteral("Alex"));
+        account.deviceId = QString::fromStdString(device.value("id", std::string()));
+        account.agentToken = QString::fromStdString(device.value("api_token", std::string()));
+        UiSession::storeEntry(QStringLiteral("server_url"), service.baseUrl());
+        UiSession::storeEntry(QStringLiteral("auth_token"), account.token);
+        return !account.deviceId.isEmpty() && !account.agentToken.isEmpty();
     }
 
     // Starts the console and waits for the signed-in screens.
@@ -82,6 +107,17 @@ protected:
         return true;
     }
     [[nodiscard]] bool press(const char* name) { return press(item(name)); }
+    // Presses a control and waits for what it brings on screen, or takes off.
+    template <class Control>
+    [[nodiscard]] bool pressShows(Control target, const char* appears)
+    {
+        return press(target) && QTest::qWaitFor([&] { return shown(appears); });
+    }
+    template <class Control>
+    [[nodiscard]] bool pressHides(Control target, const char* goes)
+    {
+        return press(target) && QTest::qWaitFor([&] { return !shown(goes); });
+    }
 
     // Opens a device from the list and waits for its screen to settle.
     [[nodiscard]] bool openDevice(const QString& id)

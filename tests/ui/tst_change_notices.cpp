@@ -7,23 +7,14 @@
 #include "UndoHistory.h"
 
 #include <QAccessible>
-#include <QGuiApplication>
-#include <QTemporaryDir>
-#include <nlohmann/json.hpp>
-
-using json = nlohmann::json;
 
 class ChangeNoticesTest : public ConsoleTest
 {
     Q_OBJECT
 
     std::unique_ptr<ServiceProcess> service;
-    QString token;
-    QString deviceId;
-    QString agentToken;
-    int accounts = 0;
 
-    QString policyText(const char* key) { return service->policyText(token, deviceId, key); }
+    QString policyText(const char* key) { return service->policyText(account.token, account.deviceId, key); }
 
     void shoot(const char* name)
     {
@@ -32,20 +23,13 @@ class ChangeNoticesTest : public ConsoleTest
     }
 
 private slots:
+    // Each test has a service of its own, with a device that has reported once.
     void init()
     {
         service = std::make_unique<ServiceProcess>();
         QVERIFY(service->start());
-        UiSession::clearStore();
-        token = service->registerAccount(QStringLiteral("notices%1@example.com").arg(++accounts),
-                                         QStringLiteral("pw-12345"), QStringLiteral("Pat"));
-        QVERIFY(!token.isEmpty());
-        const json device = service->createDevice(token, QStringLiteral("Study Mac"), QStringLiteral("Alex"));
-        deviceId = QString::fromStdString(device.value("id", ""));
-        agentToken = QString::fromStdString(device.value("api_token", ""));
-        QVERIFY(!deviceId.isEmpty());
-        UiSession::storeEntry(QStringLiteral("server_url"), service->baseUrl());
-        UiSession::storeEntry(QStringLiteral("auth_token"), token);
+        QVERIFY(signUpWithDevice(*service));
+        QCOMPARE(service->heartbeat(account.agentToken, 1).status, 200);
     }
 
     void cleanup()
@@ -57,9 +41,8 @@ private slots:
 
     void ctrlZPutsTheOldValueBack()
     {
-        QCOMPARE(service->heartbeat(agentToken, 1).status, 200);
         QVERIFY(launchSignedIn());
-        QVERIFY(openDevice(deviceId));
+        QVERIFY(openDevice(account.deviceId));
         stepDefaultStart();
         QTRY_COMPARE(policyText("downtime_start"), QStringLiteral("22:00"));
         QTRY_VERIFY(shown("undoNotice"));
@@ -100,9 +83,8 @@ private slots:
 
     void deliveryFollowsTheDevicesContact()
     {
-        QCOMPARE(service->heartbeat(agentToken, 1).status, 200);
         QVERIFY(launchSignedIn());
-        QVERIFY(openDevice(deviceId));
+        QVERIFY(openDevice(account.deviceId));
         QVERIFY(!shown("deliveryState"));
         stepDefaultStart();
         QTRY_COMPARE(textOf("deliveryText"), QStringLiteral("Waiting for Study Mac to check in"));
@@ -113,11 +95,11 @@ private slots:
         QTRY_VERIFY(settled());
         QTRY_VERIFY(shown("awaitingMark"));
         Ui::screenshot(window, QStringLiteral("delivery-list-mark"));
-        QVERIFY(openDevice(deviceId));
+        QVERIFY(openDevice(account.deviceId));
 
         // The Date header counts whole seconds: a contact in the change's own second does not count.
         QTest::qWait(1100);
-        QCOMPARE(service->heartbeat(agentToken, 2).status, 200);
+        QCOMPARE(service->heartbeat(account.agentToken, 2).status, 200);
         QTest::keyClick(window, Qt::Key_F5);
         QTRY_VERIFY(textOf("deliveryText").startsWith(QStringLiteral("Checked in after your change at ")));
         shoot("delivery-checked-in");
@@ -128,12 +110,11 @@ private slots:
 
     void offlineDeviceSaysWhenChangesApply()
     {
-        QCOMPARE(service->heartbeat(agentToken, 1).status, 200);
         // Three hours on for the console: the device was last seen 3 hr ago.
         const qint64 later = 3 * 3600 * 1000 + 60 * 1000;
         Clock::setSource([later] { return QDateTime::currentMSecsSinceEpoch() + later; });
         QVERIFY(launchSignedIn());
-        QVERIFY(openDevice(deviceId));
+        QVERIFY(openDevice(account.deviceId));
         stepDefaultStart();
         QTRY_COMPARE(textOf("deliveryText"),
                      QStringLiteral("Study Mac is offline (last seen 3 hr ago); your changes apply when it connects"));

@@ -48,19 +48,15 @@ class DetailServiceTest : public DetailScreen
     Q_OBJECT
 
     ServiceProcess service;
-    QString token;
-    QString deviceId;
-    QString apiToken;
-    int accounts = 0;
 
-    json policy() { return service.policy(token, deviceId); }
-    qint64 policyNumber(const char* key) { return service.policyNumber(token, deviceId, key); }
-    bool policyFlag(const char* key) { return service.policyFlag(token, deviceId, key); }
-    QString policyText(const char* key) { return service.policyText(token, deviceId, key); }
+    json policy() { return service.policy(account.token, account.deviceId); }
+    qint64 policyNumber(const char* key) { return service.policyNumber(account.token, account.deviceId, key); }
+    bool policyFlag(const char* key) { return service.policyFlag(account.token, account.deviceId, key); }
+    QString policyText(const char* key) { return service.policyText(account.token, account.deviceId, key); }
     void setPolicy(const json& changes)
     {
         const auto answer = service.authorizedPut(
-            token, QStringLiteral("/api/v1/devices/") + deviceId + QStringLiteral("/policy"), changes);
+            account.token, QStringLiteral("/api/v1/devices/") + account.deviceId + QStringLiteral("/policy"), changes);
         QCOMPARE(answer.status, 200);
     }
     void refresh()
@@ -75,7 +71,7 @@ class DetailServiceTest : public DetailScreen
     void openDevice()
     {
         QVERIFY(launchSignedIn());
-        const QString rowName = QStringLiteral("deviceRow_") + deviceId;
+        const QString rowName = QStringLiteral("deviceRow_") + account.deviceId;
         QTRY_VERIFY(Ui::isShown(item(rowName)));
         Ui::click(window, item(rowName));
         QTRY_VERIFY(contentShown());
@@ -87,20 +83,7 @@ private slots:
     void initTestCase() { QVERIFY2(service.start(), qPrintable(service.errorString())); }
 
     // Each test signs in to an account of its own holding one device.
-    void init()
-    {
-        UiSession::clearStore();
-        token = service.registerAccount(QStringLiteral("detail%1@example.com").arg(++accounts), QStringLiteral("pw-12345"),
-                                        QStringLiteral("Pat"));
-        QVERIFY(!token.isEmpty());
-        const json device = service.createDevice(token, QStringLiteral("Study Mac"), QStringLiteral("Alex"));
-        deviceId = QString::fromStdString(device.value("id", std::string()));
-        apiToken = QString::fromStdString(device.value("api_token", std::string()));
-        QVERIFY(!deviceId.isEmpty());
-        QVERIFY(!apiToken.isEmpty());
-        UiSession::storeEntry(QStringLiteral("server_url"), service.baseUrl());
-        UiSession::storeEntry(QStringLiteral("auth_token"), token);
-    }
+    void init() { QVERIFY(signUpWithDevice(service)); }
 
     void cleanup() { quit(); }
 
@@ -131,7 +114,7 @@ private slots:
 
     void contentShowsEverySectionForTheDevice()
     {
-        QCOMPARE(service.heartbeat(apiToken, 42.5, QStringLiteral("2.3.1")).status, 200);
+        QCOMPARE(service.heartbeat(account.agentToken, 42.5, QStringLiteral("2.3.1")).status, 200);
         openDevice();
         QCOMPARE(textOf("detailTitle"), QStringLiteral("Study Mac"));
         QCOMPARE(textOf("usedTodayText"), QStringLiteral("42m"));
@@ -177,7 +160,7 @@ private slots:
                                {"start_time", "16:00"}, {"end_time", "17:00"}, {"buffer_before_minutes", 5},
                                {"buffer_after_minutes", 5}, {"enabled", true}};
             const auto created = service.authorizedPost(
-                token, QStringLiteral("/api/v1/devices/") + deviceId + QStringLiteral("/activities"), body);
+                account.token, QStringLiteral("/api/v1/devices/") + account.deviceId + QStringLiteral("/activities"), body);
             QVERIFY(created.status == 200 || created.status == 201);
         }
         openDevice();
@@ -239,7 +222,7 @@ private slots:
     void onlineRule()
     {
         QFETCH(int, age);
-        QCOMPARE(service.heartbeat(apiToken, 5).status, 200);
+        QCOMPARE(service.heartbeat(account.agentToken, 5).status, 200);
         openDevice();
         const auto seen = QDateTime::fromString(*detailVM()->device()->lastSeen, Qt::ISODateWithMs);
         QVERIFY(seen.isValid());
@@ -412,14 +395,14 @@ private slots:
         QGuiApplication::clipboard()->setText(QStringLiteral("earlier"));
         QCoro::waitFor(KeychainHelper::deleteKey(QStringLiteral("server_url")));
         QVERIFY(press("copySetupButton"));
-        QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("https://api.lumaro.app|") + apiToken);
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("https://api.lumaro.app|") + account.agentToken);
     }
 
     void setupStringUsesTheStoredAddress()
     {
         openDevice();
         QVERIFY(press("copySetupButton"));
-        QTRY_COMPARE(QGuiApplication::clipboard()->text(), service.baseUrl() + u'|' + apiToken);
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), service.baseUrl() + u'|' + account.agentToken);
     }
 
     void pencilOpensTheRenameSheet()

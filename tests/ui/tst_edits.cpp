@@ -23,9 +23,6 @@ class PolicyEditsScreenTest : public ConsoleTest
     QTemporaryDir dir;
     std::unique_ptr<ServiceProcess> service;
     QString port = QStringLiteral("0");
-    QString token;
-    QString deviceId;
-    int accounts = 0;
 
     // The service keeps its data in a file and, once started, its port, so
     // it can be stopped and started again under the console.
@@ -42,8 +39,8 @@ class PolicyEditsScreenTest : public ConsoleTest
         return true;
     }
 
-    QString policyText(const char* key) { return service->policyText(token, deviceId, key); }
-    qint64 policyNumber(const char* key) { return service->policyNumber(token, deviceId, key); }
+    QString policyText(const char* key) { return service->policyText(account.token, account.deviceId, key); }
+    qint64 policyNumber(const char* key) { return service->policyNumber(account.token, account.deviceId, key); }
     QString pickerTime(const char* name) const { return item(name)->property("shownTime").toString(); }
 
     void shoot(const QString& name, const char* section = "downtimeSection")
@@ -68,15 +65,7 @@ private slots:
     void init()
     {
         QVERIFY(startService());
-        UiSession::clearStore();
-        token = service->registerAccount(QStringLiteral("edits%1@example.com").arg(++accounts), QStringLiteral("pw-12345"),
-                                         QStringLiteral("Pat"));
-        QVERIFY(!token.isEmpty());
-        deviceId = QString::fromStdString(
-            service->createDevice(token, QStringLiteral("Study Mac"), QStringLiteral("Alex")).value("id", ""));
-        QVERIFY(!deviceId.isEmpty());
-        UiSession::storeEntry(QStringLiteral("server_url"), service->baseUrl());
-        UiSession::storeEntry(QStringLiteral("auth_token"), token);
+        QVERIFY(signUpWithDevice(*service));
     }
 
     void cleanup()
@@ -93,7 +82,7 @@ private slots:
         service.reset();
         QVERIFY(startService({QStringLiteral("--policy-delay-ms"), QStringLiteral("700")}));
         QVERIFY(launchSignedIn());
-        QVERIFY(openDevice(deviceId));
+        QVERIFY(openDevice(account.deviceId));
         QCOMPARE(pickerTime("defaultStartPicker"), QStringLiteral("21:00"));
         stepDefaultStart();
         QTRY_VERIFY(shown("downtimeEditStatusSaving"));
@@ -103,50 +92,62 @@ private slots:
         QVERIFY(press("backButton"));
 
         QTRY_VERIFY(settled());
-        QVERIFY(openDevice(deviceId));
+        QVERIFY(openDevice(account.deviceId));
         QTRY_COMPARE(policyText("downtime_start"), QStringLiteral("22:00"));
         QTRY_VERIFY(!shown("downtimeEditStatusSaving"));
         QTRY_COMPARE(pickerTime("defaultStartPicker"), QStringLiteral("22:00"));
         QCOMPARE(PolicyEdits::shared().unsavedCount(), 0);
     }
 
-    // With the service gone the edit waits, shown on its control, with when
-    // the next try is; "Discard" returns the service's value, and the edit
-    // made again reaches the service by itself once it is back.
-    void unsentEditWaitsAndIsSentByItself_data()
+    // An edit the service does not take stays on its control and says why:
+    // with the service gone it waits, with when the next try is, and once
+    // the service is back the edit made again reaches it by itself; a refusal
+    // is not tried again but says "Not saved". "Discard" returns the
+    // service's value.
+    void unsentEditStaysOnItsControl_data()
     {
         QTest::addColumn<QString>("section");
-        QTest::newRow("weekdays limit") << QStringLiteral("screenTime");
-        QTest::newRow("default start") << QStringLiteral("downtime");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("weekdays limit, service away") << QStringLiteral("screenTime") << false;
+        QTest::newRow("default start, service away") << QStringLiteral("downtime") << false;
+        QTest::newRow("weekdays limit, refused") << QStringLiteral("screenTime") << true;
     }
 
-    void unsentEditWaitsAndIsSentByItself()
+    void unsentEditStaysOnItsControl()
     {
         QFETCH(QString, section);
+        QFETCH(bool, refused);
         const bool limit = section == QLatin1String("screenTime");
         const auto shownValue = [&] { return limit ? textOf("weekdaysStepperValue") : pickerTime("defaultStartPicker"); };
         const auto edit = [&] { return limit ? press("weekdaysStepperIncrement") : (stepDefaultStart(), true); };
         const auto status = [&](const char* part) { return item(section + QStringLiteral("EditStatus") + QLatin1String(part)); };
+        const char* state = refused ? "NotSaved" : "Waiting";
         const qint64 savedLimit = policyNumber("screen_time_limit_minutes");
         QVERIFY(launchSignedIn());
-        QVERIFY(openDevice(deviceId));
+        QVERIFY(openDevice(account.deviceId));
         const QString before = shownValue();
-        service->stop();
+        if (refused)
+            QCOMPARE(service->authorizedDelete(account.token, QStringLiteral("/api/v1/devices/") + account.deviceId).status / 100, 2);
+        else
+            service->stop();
 
         QVERIFY(edit());
-        QTRY_VERIFY(Ui::isShown(status("Waiting")));
+        QTRY_VERIFY(Ui::isShown(status(state)));
+        QVERIFY(!Ui::isShown(status(refused ? "Waiting" : "NotSaved")));
         const QString chosen = shownValue();
         QVERIFY(chosen != before);
-        QVERIFY2(Ui::text(status("Waiting")).startsWith(QStringLiteral("Waiting for connection · next try in ")),
-                 qPrintable(Ui::text(status("Waiting"))));
+        if (!refused)
+            QVERIFY2(Ui::text(status("Waiting")).startsWith(QStringLiteral("Waiting for connection · next try in ")),
+                     qPrintable(Ui::text(status("Waiting"))));
         QVERIFY(!Ui::text(status("Failure")).isEmpty());
-        QVERIFY(!Ui::isShown(status("NotSaved")));
         if (limit)
-            shoot(QStringLiteral("edit-waiting"), "screenTimeSection");
+            shoot(refused ? QStringLiteral("edit-not-saved") : QStringLiteral("edit-waiting"), "screenTimeSection");
         QVERIFY(press(status("Discard")));
         QTRY_COMPARE(shownValue(), before);
-        QVERIFY(!Ui::isShown(status("Waiting")));
+        QVERIFY(!Ui::isShown(status(state)));
         QCOMPARE(PolicyEdits::shared().unsavedCount(), 0);
+        if (refused)
+            return;
 
         QVERIFY(edit());
         QTRY_VERIFY(Ui::isShown(status("Waiting")));
@@ -161,33 +162,13 @@ private slots:
         QTRY_COMPARE(PolicyEdits::shared().unsavedCount(), 0);
     }
 
-    // A refusal is not tried again: "Not saved" with the service's reason,
-    // the parent's value still shown, until "Discard" returns the last one
-    // the service gave.
-    void refusedEditSaysNotSaved()
-    {
-        QVERIFY(launchSignedIn());
-        QVERIFY(openDevice(deviceId));
-        const QString before = textOf("weekdaysStepperValue");
-        QCOMPARE(service->authorizedDelete(token, QStringLiteral("/api/v1/devices/") + deviceId).status / 100, 2);
-        QVERIFY(press("weekdaysStepperIncrement"));
-        QTRY_VERIFY(shown("screenTimeEditStatusNotSaved"));
-        QVERIFY(!shown("screenTimeEditStatusWaiting"));
-        QVERIFY(!textOf("screenTimeEditStatusFailure").isEmpty());
-        QVERIFY(textOf("weekdaysStepperValue") != before);
-        shoot(QStringLiteral("edit-not-saved"), "screenTimeSection");
-        QVERIFY(press("screenTimeEditStatusDiscard"));
-        QTRY_COMPARE(textOf("weekdaysStepperValue"), before);
-        QCOMPARE(PolicyEdits::shared().unsavedCount(), 0);
-    }
-
     // Two edits the service cannot take, on the detail screen.
     [[nodiscard]] bool leaveTwoEditsUnsent()
     {
         if (!launchSignedIn())
             return false;
         window->setProperty("closeGraceMs", 200);
-        if (!openDevice(deviceId))
+        if (!openDevice(account.deviceId))
             return false;
         service->stop();
         stepDefaultStart();
@@ -195,45 +176,48 @@ private slots:
                && PolicyEdits::shared().unsavedCount() == 2;
     }
 
-    // Closing the window with an edit the service cannot take asks first,
-    // saying how many changes would be lost; "Cancel" keeps the window.
+    // Closing the window with edits the service cannot take asks first,
+    // saying how many changes would be lost; "Cancel" keeps the window. Back
+    // again, the edits go out by themselves and the next close just closes;
+    // or, asked a second time, "Quit Anyway" closes with the edits unsent.
+    void closingWithUnsavedEditsAsks_data()
+    {
+        QTest::addColumn<bool>("quitAnyway");
+        QTest::newRow("cancelled, then sent") << false;
+        QTest::newRow("quit anyway") << true;
+    }
+
     void closingWithUnsavedEditsAsks()
     {
+        QFETCH(bool, quitAnyway);
         QVERIFY(leaveTwoEditsUnsent());
-
         window->close();
         QTRY_VERIFY(shown("unsavedTitle"));
         QTRY_COMPARE(textOf("unsavedTitle"), QStringLiteral("Quit without saving?"));
         QVERIFY(textOf("unsavedText").startsWith(QStringLiteral("2 changes are not saved.")));
         QVERIFY(window->isVisible());
-        Ui::screenshot(window, QStringLiteral("edit-quit-dialog"));
-        QVERIFY(press("unsavedCancelButton"));
-        QTRY_VERIFY(!shown("unsavedTitle"));
+        if (!quitAnyway)
+            Ui::screenshot(window, QStringLiteral("edit-quit-dialog"));
+        QVERIFY(pressHides("unsavedCancelButton", "unsavedTitle"));
         QVERIFY(window->isVisible());
-
-        // Back again, the edits go out by themselves, and the next close
-        // finds nothing to lose and just closes.
-        QVERIFY(startService());
-        QTRY_COMPARE(PolicyEdits::shared().unsavedCount(), 0);
-        window->close();
-        QTRY_VERIFY(!window->isVisible());
-    }
-
-    // Asked a second time, "Quit Anyway" closes with the edits unsent.
-    void quitAnywayClosesWithEditsUnsent()
-    {
-        QVERIFY(leaveTwoEditsUnsent());
-        for (const char* answer : {"unsavedCancelButton", "unsavedQuitButton"}) {
+        if (quitAnyway) {
             window->close();
             QTRY_COMPARE(textOf("unsavedTitle"), QStringLiteral("Quit without saving?"));
-            QVERIFY(press(answer));
+            QVERIFY(press("unsavedQuitButton"));
+            QTRY_VERIFY(!window->isVisible());
+            QCOMPARE(PolicyEdits::shared().unsavedCount(), 2);
         }
-        QTRY_VERIFY(!window->isVisible());
-        QCOMPARE(PolicyEdits::shared().unsavedCount(), 2);
-        // Sent after all, so the tests after this one start with none.
+
+        // The service back, the edits go out: by themselves, or on Retry once
+        // the window has closed (so the tests after this one start with none).
         QVERIFY(startService());
-        PolicyEdits::shared().retryFailed();
+        if (quitAnyway)
+            PolicyEdits::shared().retryFailed();
         QTRY_COMPARE(PolicyEdits::shared().unsavedCount(), 0);
+        if (!quitAnyway) {
+            window->close();
+            QTRY_VERIFY(!window->isVisible());
+        }
     }
 
     // One press of "Sign In" is one sign-in: the button stays disabled

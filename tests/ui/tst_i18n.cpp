@@ -299,16 +299,13 @@ private slots:
         QVERIFY(window);
         QTRY_VERIFY(shown("emailField"));
         const QString signUp = QStringLiteral("segment_") + translate("LoginView", "Sign Up");
-        QVERIFY(press(item(signUp)));
-        QTRY_VERIFY(shown("nameField"));
-        QVERIFY(press("serverSettingsButton"));
-        QTRY_VERIFY(shown("serverField"));
+        QVERIFY(pressShows(item(signUp), "nameField"));
+        QVERIFY(pressShows("serverSettingsButton", "serverField"));
         look(QStringLiteral("sign-up"));
         QVERIFY(press(item(QStringLiteral("segment_") + translate("LoginView", "Sign In"))));
         Ui::type(window, item("emailField"), QStringLiteral("parent@example.com"));
         Ui::type(window, item("passwordField"), QStringLiteral("wrong-password"));
-        QVERIFY(press("submitButton"));
-        QTRY_VERIFY(shown("errorText"));
+        QVERIFY(pressShows("submitButton", "errorText"));
         look(QStringLiteral("sign-in-refused"));
         Ui::type(window, item("passwordField"), QStringLiteral("lumaro-demo"));
         QVERIFY(press("submitButton"));
@@ -317,35 +314,27 @@ private slots:
         QTest::qWait(200);
         look(QStringLiteral("device-list"));
 
-        QVERIFY(press("accountMenuButton"));
-        QTRY_VERIFY(shown("preferencesItem"));
+        QVERIFY(pressShows("accountMenuButton", "preferencesItem"));
         look(QStringLiteral("account-menu"));
-        QVERIFY(press("preferencesItem"));
-        QTRY_VERIFY(shown("notifySilentSwitch"));
+        QVERIFY(pressShows("preferencesItem", "notifySilentSwitch"));
         look(QStringLiteral("preferences"));
         QTest::keyClick(window, Qt::Key_Escape);
         QTRY_VERIFY(!shown("notifySilentSwitch"));
-        QVERIFY(press("accountMenuButton"));
-        QTRY_VERIFY(shown("aboutItem"));
-        QVERIFY(press("aboutItem"));
-        QTRY_VERIFY(shown("aboutService"));
+        QVERIFY(pressShows("accountMenuButton", "aboutItem"));
+        QVERIFY(pressShows("aboutItem", "aboutService"));
         look(QStringLiteral("about"));
-        QVERIFY(press("desktopSheetDone"));
-        QTRY_VERIFY(!shown("aboutService"));
+        QVERIFY(pressHides("desktopSheetDone", "aboutService"));
 
-        QVERIFY(press("addDeviceButton"));
-        QTRY_VERIFY(shown("deviceForm"));
+        QVERIFY(pressShows("addDeviceButton", "deviceForm"));
         look(QStringLiteral("add-device"));
         Ui::type(window, item("deviceNameField"), QStringLiteral("Kid's iMac ") + code);
         Ui::type(window, item("childNameField"), QStringLiteral("Robin"));
-        QVERIFY(press("createButton"));
-        QTRY_VERIFY(shown("copyTokenButton"));
+        QVERIFY(pressShows("createButton", "copyTokenButton"));
         look(QStringLiteral("add-device-created"));
         QVERIFY(press("closeSheetButton"));
         QTRY_VERIFY(!shown("deviceForm") && !shown("copyTokenButton"));
 
-        QVERIFY(press(item(QStringLiteral("deviceRow_") + alexId)));
-        QTRY_VERIFY(shown("unlockCodeButton"));
+        QVERIFY(pressShows(item(QStringLiteral("deviceRow_") + alexId), "unlockCodeButton"));
         QTRY_COMPARE(allShown("activityRow").size(), 3);
         QTRY_COMPARE(allShown("usageColumn").size(), 7);
         look(QStringLiteral("device"));
@@ -359,10 +348,8 @@ private slots:
         // The view may still be settling from the scroll and let the first click pass.
         QVERIFY(opens("addActivityButton", "activityNameField"));
         look(QStringLiteral("add-activity"));
-        QVERIFY(press("sheetCancelButton"));
-        QTRY_VERIFY(!shown("activityNameField"));
-        QVERIFY(press("editNameButton"));
-        QTRY_VERIFY(shown("renameDeviceField"));
+        QVERIFY(pressHides("sheetCancelButton", "activityNameField"));
+        QVERIFY(pressShows("editNameButton", "renameDeviceField"));
         const QString renamed = QStringLiteral("Kid's iMac ") + code + QStringLiteral(" 2");
         Ui::type(window, item("renameDeviceField"), renamed);
         look(QStringLiteral("rename"));
@@ -374,8 +361,7 @@ private slots:
         QQuickItem* row = item(QStringLiteral("deviceRow_") + alexId);
         QTest::mouseClick(window, Qt::RightButton, {}, Ui::centreOf(row));
         QTRY_VERIFY(shown("deleteRowItem"));
-        QVERIFY(press("deleteRowItem"));
-        QTRY_VERIFY(shown("deleteDeviceTitle"));
+        QVERIFY(pressShows("deleteRowItem", "deleteDeviceTitle"));
         look(QStringLiteral("delete-device"));
         QTest::keyClick(window, Qt::Key_Escape);
         QTRY_VERIFY(!shown("deleteDeviceTitle"));
