@@ -5,6 +5,7 @@
 #include "APIClient.h"
 #include "AuthViewModel.h"
 #include "InputMode.h"
+#include "NextSignal.h"
 #include "DeviceListPrefetch.h"
 
 #include <QFontDatabase>
@@ -125,7 +126,7 @@ QCoro::Task<void> LumaroApp::start()
     // as their store reads need that loop, and the service answers meanwhile.
     // Bounded, so a store that hangs cannot keep the window from opening.
     if (APIClient::shared().unsentRequests() > 0)
-        co_await qCoro(&APIClient::shared(), &APIClient::allRequestsSent, std::chrono::milliseconds(250));
+        co_await NextSignal(&APIClient::shared(), &APIClient::allRequestsSent, std::chrono::milliseconds(250));
     co_await symbolFont;
     if (!self)
         co_return;  // the engine took the components with it

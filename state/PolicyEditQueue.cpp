@@ -4,6 +4,7 @@
 #include "PendingRenames.h"
 #include "ErrorState.h"
 #include "Errors.h"
+#include "NextSignal.h"
 
 #include <QJSEngine>
 #include <QTimer>
@@ -103,34 +104,10 @@ QCoro::Task<void> PolicyEditQueue::submit(PolicyUpdate update, Origin origin)
     co_await run();
 }
 
-namespace {
-
-// Resumes after the queue's next stateChanged, once. QCoro's signal awaiter
-// is queued, and a signal emitted twice before the event loop runs would
-// call it again after it is gone; this one disconnects on the first call.
-struct NextStateChange
-{
-    PolicyEditQueue* queue;
-    QMetaObject::Connection connection;
-
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> waiting)
-    {
-        connection = QObject::connect(queue, &PolicyEditQueue::stateChanged, queue, [this, waiting] {
-            QObject::disconnect(connection);
-            // Not inside the queue's own emission: it goes on changing state.
-            QTimer::singleShot(0, queue, [waiting] { waiting.resume(); });
-        });
-    }
-    void await_resume() const noexcept {}
-};
-
-}  // namespace
-
 QCoro::Task<void> PolicyEditQueue::settled(std::set<CodingKeys> keys)
 {
     while (stateOf(keys) == State::saving)
-        co_await NextStateChange{this, {}};
+        co_await NextSignal(this, &PolicyEditQueue::stateChanged);
 }
 
 QCoro::Task<void> PolicyEditQueue::retry()

@@ -6,6 +6,7 @@
 #include "APIClient.h"
 #include "KeychainHelper.h"
 #include "MemoryCredentialStore.h"
+#include "NextSignal.h"
 #include "ScriptedServer.h"
 #include "TaskResult.h"
 
@@ -16,8 +17,10 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -1317,6 +1320,60 @@ private slots:
     }
 };
 
+// Waiting for a signal that may come more than once, or after the wait gave
+// up: the waiter resumes once, and says whether the signal came.
+class Emitter : public QObject
+{
+    Q_OBJECT
+signals:
+    void fired();
+};
+
+class OnceWaits : public QObject
+{
+    Q_OBJECT
+
+    static QCoro::Task<void> wait(Emitter* emitter, std::optional<std::chrono::milliseconds> timeout, int& resumes,
+                                  bool& came)
+    {
+        came = co_await NextSignal(emitter, &Emitter::fired, timeout);
+        ++resumes;
+    }
+
+private slots:
+    void resumesOnce_data()
+    {
+        QTest::addColumn<int>("timeoutMs");
+        QTest::addColumn<int>("emitAfterMs");
+        QTest::addColumn<int>("emits");
+        QTest::addColumn<bool>("came");
+        QTest::newRow("emitted twice before the event loop runs") << 0 << 0 << 2 << true;
+        QTest::newRow("emitted twice within the timeout") << 1000 << 0 << 2 << true;
+        QTest::newRow("emitted after the timeout") << 5 << 50 << 2 << false;
+        QTest::newRow("never emitted") << 5 << -1 << 0 << false;
+    }
+
+    void resumesOnce()
+    {
+        QFETCH(int, timeoutMs);
+        QFETCH(int, emitAfterMs);
+        QFETCH(int, emits);
+        QFETCH(bool, came);
+        Emitter emitter;
+        int resumes = 0;
+        bool signalled = !came;
+        const auto timeout = timeoutMs > 0 ? std::optional(std::chrono::milliseconds(timeoutMs)) : std::nullopt;
+        auto task = wait(&emitter, timeout, resumes, signalled);
+        if (emitAfterMs > 0)
+            QTest::qWait(emitAfterMs);
+        for (int i = 0; i < emits; ++i)
+            emit emitter.fired();
+        QTest::qWait(timeoutMs + 50);
+        QCOMPARE(resumes, 1);
+        QCOMPARE(signalled, came);
+    }
+};
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -1343,6 +1400,10 @@ int main(int argc, char** argv)
     }
     {
         InFlight test;
+        status |= QTest::qExec(&test, argc, argv);
+    }
+    {
+        OnceWaits test;
         status |= QTest::qExec(&test, argc, argv);
     }
     return status;
