@@ -54,21 +54,24 @@ Item {
         textFormat: Text.PlainText
     }
 
-    SymbolImage {
+    // Built only on the rows that wait: a list of many rows builds none.
+    Loader {
         id: awaitingMark
-        objectName: "awaitingMark"
         anchors.right: statusDot.left
         anchors.rightMargin: 6
         anchors.verticalCenter: parent.verticalCenter
-        visible: row.awaitingCheckIn
-        // Not its implicit width: a text's width feeding its own size loops.
-        width: visible ? size : 0
-        name: "hourglass"
-        size: Theme.caption.pixelSize + 3
-        color: Theme.orange
-        Accessible.role: Accessible.Graphic
-        Accessible.name: qsTr("Waiting for %1 to check in").arg(row.name)
-        Accessible.ignored: !visible
+        active: row.awaitingCheckIn
+        width: active ? Theme.caption.pixelSize + 3 : 0
+        sourceComponent: SymbolImage {
+            objectName: "awaitingMark"
+            // Not its implicit width: a text's width feeding its own size loops.
+            width: size
+            name: "hourglass"
+            size: Theme.caption.pixelSize + 3
+            color: Theme.orange
+            Accessible.role: Accessible.Graphic
+            Accessible.name: qsTr("Waiting for %1 to check in").arg(row.name)
+        }
     }
     Rectangle {
         id: statusDot

@@ -131,18 +131,21 @@ Item {
 
         initialItem: Item {
             objectName: "noDeviceOpen"
-            Rectangle {
+            // Only two panes show it; one column never builds it.
+            Loader {
                 anchors.fill: parent
-                visible: root.sideBySide
-                color: Theme.background
-                Label {
-                    anchors.centerIn: parent
-                    width: Math.min(parent.width - 2 * Theme.padding, 320)
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.Wrap
-                    text: listPage.vm.showsEmptyState ? "" : qsTr("Select a device to see and change its rules")
-                    font: Theme.body
-                    color: Theme.secondary
+                active: root.sideBySide
+                sourceComponent: Rectangle {
+                    color: Theme.background
+                    Label {
+                        anchors.centerIn: parent
+                        width: Math.min(parent.width - 2 * Theme.padding, 320)
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
+                        text: listPage.vm.showsEmptyState ? "" : qsTr("Select a device to see and change its rules")
+                        font: Theme.body
+                        color: Theme.secondary
+                    }
                 }
             }
         }
