@@ -91,14 +91,16 @@ protected:
     {
         if (!target || !QTest::qWaitFor([&] { return Ui::isShown(target); }))
             return false;
-        Ui::scrollTo(window, target);
         if (!QTest::qWaitFor([&] { return target->isEnabled(); }))
             return false;
-        // Sections still arriving can move the target between aim and click.
-        // One that never rests (an animation) is clicked where it is.
+        // Sections still arriving can move the target between aim and click,
+        // or keep the page too short yet to scroll it into sight: scrolled
+        // to until it rests. One that never rests (an animation) is clicked
+        // where it is.
         QPointF at(-1, -1);
         (void)QTest::qWaitFor(
             [&] {
+                Ui::scrollTo(window, target);
                 const QPointF now = target->mapToScene(QPointF());
                 return std::exchange(at, now) == now;
             },
