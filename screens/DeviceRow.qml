@@ -60,8 +60,8 @@ Item {
         anchors.right: statusDot.left
         anchors.rightMargin: 6
         anchors.verticalCenter: parent.verticalCenter
+        // As wide as the mark, and nothing on a row that does not wait.
         active: row.awaitingCheckIn
-        width: active ? Theme.caption.pixelSize + 3 : 0
         sourceComponent: SymbolImage {
             objectName: "awaitingMark"
             // Not its implicit width: a text's width feeding its own size loops.

@@ -1,6 +1,6 @@
 #include "PendingRenames.h"
 
-#include "Errors.h"
+#include "OutcomeUnknown.h"
 
 PendingRenames& PendingRenames::shared()
 {
@@ -37,9 +37,8 @@ QCoro::Task<void> PendingRenames::send(QString deviceId)
     std::optional<Device> answer;
     try {
         answer = co_await APIClient::shared().updateDevice(deviceId, update, m_scope);
-    } catch (const std::exception& e) {
-        repeat = worthRepeating(e);
     } catch (...) {
+        repeat = worthRepeating(std::current_exception());
     }
     // Dropped or replaced by a newer rename meanwhile: that one is what counts.
     const auto now = m_pending.find(deviceId);

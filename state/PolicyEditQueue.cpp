@@ -7,9 +7,7 @@
 #include "NextSignal.h"
 
 #include <QJSEngine>
-#include <QTimer>
 #include <algorithm>
-#include <coroutine>
 #include <iterator>
 #include <utility>
 

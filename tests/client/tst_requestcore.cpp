@@ -1322,21 +1322,14 @@ private slots:
 
 // Waiting for a signal that may come more than once, or after the wait gave
 // up: the waiter resumes once, and says whether the signal came.
-class Emitter : public QObject
-{
-    Q_OBJECT
-signals:
-    void fired();
-};
-
 class OnceWaits : public QObject
 {
     Q_OBJECT
 
-    static QCoro::Task<void> wait(Emitter* emitter, std::optional<std::chrono::milliseconds> timeout, int& resumes,
+    static QCoro::Task<void> wait(QObject* sender, std::optional<std::chrono::milliseconds> timeout, int& resumes,
                                   bool& came)
     {
-        came = co_await NextSignal(emitter, &Emitter::fired, timeout);
+        came = co_await NextSignal(sender, &QObject::objectNameChanged, timeout);
         ++resumes;
     }
 
@@ -1347,10 +1340,10 @@ private slots:
         QTest::addColumn<int>("emitAfterMs");
         QTest::addColumn<int>("emits");
         QTest::addColumn<bool>("came");
-        QTest::newRow("emitted twice before the event loop runs") << 0 << 0 << 2 << true;
-        QTest::newRow("emitted twice within the timeout") << 1000 << 0 << 2 << true;
-        QTest::newRow("emitted after the timeout") << 5 << 50 << 2 << false;
-        QTest::newRow("never emitted") << 5 << -1 << 0 << false;
+        QTest::newRow("twice before the event loop runs") << 0 << 0 << 2 << true;
+        QTest::newRow("twice within the timeout") << 1000 << 0 << 2 << true;
+        QTest::newRow("after the timeout") << 5 << 50 << 2 << false;
+        QTest::newRow("never") << 5 << -1 << 0 << false;
     }
 
     void resumesOnce()
@@ -1359,15 +1352,14 @@ private slots:
         QFETCH(int, emitAfterMs);
         QFETCH(int, emits);
         QFETCH(bool, came);
-        Emitter emitter;
+        QObject sender;
         int resumes = 0;
         bool signalled = !came;
-        const auto timeout = timeoutMs > 0 ? std::optional(std::chrono::milliseconds(timeoutMs)) : std::nullopt;
-        auto task = wait(&emitter, timeout, resumes, signalled);
-        if (emitAfterMs > 0)
-            QTest::qWait(emitAfterMs);
+        auto task = wait(&sender, timeoutMs > 0 ? std::optional(std::chrono::milliseconds(timeoutMs)) : std::nullopt,
+                         resumes, signalled);
+        QTest::qWait(std::max(emitAfterMs, 0));
         for (int i = 0; i < emits; ++i)
-            emit emitter.fired();
+            sender.setObjectName(QString::number(i));
         QTest::qWait(timeoutMs + 50);
         QCOMPARE(resumes, 1);
         QCOMPARE(signalled, came);
